@@ -1,0 +1,123 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/MidiOutputSlot.h"
+#include "engine/ScaleParameters.h"
+#include "instruments/BuiltInSynth.h"
+
+#include <array>
+#include <atomic>
+
+// The plug-in processor: owns the parameters, the generator state, the built-in instruments and the
+// MIDI output, and the atomics through which the audio thread and the user interface talk.
+// It is driven only by JUCE's calls and by those atomics.
+class QuorAudioProcessor : public juce::AudioProcessor
+{
+public:
+    QuorAudioProcessor();
+    ~QuorAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Fills one scale's raw-value pointers; identifiers missing from the tree stay null.
+    void bindScaleParameters (char prefix, ScaleParameters& out);
+
+    // The standalone form: the standalone wrapper, or no wrapper at all (tests, tools).
+    bool isStandaloneForm() const noexcept;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+    // Display values: written by the audio thread, read by the user interface.
+    std::atomic<bool> isPlaying { false };
+    std::atomic<double> currentBeat { 0.0 };
+    std::atomic<double> liveMorphPercent { 0.0 };
+    std::atomic<int> lastNote { -1 };
+    std::atomic<int> soundingNote { -1 };
+    std::atomic<int> lastNoteScale { 0 };
+    std::atomic<int> currentRest { -1 };
+    std::atomic<int> currentRestScale { 0 };
+    std::atomic<int> lastVelocity { 0 };
+    std::atomic<int> lastNoteIndex { -1 };
+    std::atomic<float> outputPeak { 0.0f };
+    std::atomic<int> randomIntervalIndex { -1 };
+    std::atomic<int> randomLengthIndex { -1 };
+
+    // Requests and shared settings.
+    std::atomic<bool> panicRequested { false };
+    std::atomic<int> currentPreset { -1 };
+    std::atomic<bool> transportPlaying { false };
+    std::atomic<bool> useBuiltInSound { false };
+    std::atomic<int> instrumentIndex { 0 };
+    std::atomic<float> seekPercent { -1.0f };
+    std::atomic<bool> midiLearnArmed { false };
+    std::atomic<int> morphCC { -1 };
+    std::atomic<bool> presetLoaded { false };
+
+    // Note history: entry layout in the generator.
+    static constexpr int eventRingSize = 64;
+    std::array<std::atomic<int>, eventRingSize> eventRing {};
+    std::atomic<uint32_t> eventCount { 0 };
+
+    MidiOutputSlot midiOutputSlot;
+    BuiltInSynth builtInSynth;
+
+    ScaleParameters scaleParamsA, scaleParamsB;
+
+    std::atomic<float>* intervalModeParam = nullptr;
+    std::atomic<float>* intervalSyncParam = nullptr;
+    std::atomic<float>* intervalFreeParam = nullptr;
+    std::atomic<float>* lengthModeParam = nullptr;
+    std::atomic<float>* lengthSyncParam = nullptr;
+    std::atomic<float>* lengthFreeParam = nullptr;
+    std::atomic<float>* morphPosParam = nullptr;
+    std::atomic<float>* autoSweepParam = nullptr;
+    std::atomic<float>* morphDurModeParam = nullptr;
+    std::atomic<float>* morphDurBarsParam = nullptr;
+    std::atomic<float>* morphDurFreeParam = nullptr;
+    std::atomic<float>* morphModeParam = nullptr;
+    std::atomic<float>* morphCurveParam = nullptr;
+    std::atomic<float>* tempoSourceParam = nullptr;
+    std::atomic<float>* internalTempoParam = nullptr;
+    std::atomic<float>* freezeParam = nullptr;
+    std::atomic<float>* transposeParam = nullptr;
+    std::atomic<float>* synthVolParam = nullptr;
+
+    juce::Random random;
+
+    // Generator state: audio thread only.
+    double nextEventBeat = 0.0;
+    double noteOffBeat = 0.0;
+    int heldNote = -1;
+    int heldChannel = 1;
+    double freeRunBeat = 0.0;
+    double restEndBeat = 0.0;
+    double lastBlockEndBeat = -1.0;
+    bool wasRunning = false;
+    bool wasFreeRunning = false;
+    bool frozen = false;
+    double sweepStartBeat = 0.0;
+    bool sweepWasOn = false;
+    double lastBpm = -1.0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorAudioProcessor)
+};
