@@ -1,0 +1,157 @@
+#include "ui/LcdAndGlowDrawing.h"
+
+#include "ui/Palette.h"
+
+namespace ui
+{
+namespace
+{
+constexpr int kMaxGlowImageSize = 4096;
+constexpr float kLcdCorner = 8.0f;
+
+juce::Path roundedRectangle (juce::Rectangle<float> bounds, float radius)
+{
+    juce::Path p;
+    p.addRoundedRectangle (bounds, radius);
+    return p;
+}
+
+juce::Rectangle<float> outlineBounds (juce::Rectangle<float> b)
+{
+    return { b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f), juce::jmax (b.getHeight() - 1.0f, 0.0f) };
+}
+} // namespace
+
+void drawGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, int radius)
+{
+    // Only moves, no outline: nothing to glow.
+    if (path.isEmpty())
+        return;
+
+    // JUCE's shadow blur needs a radius of at least 1; a radius that truncated to 0 still glows a little.
+    radius = juce::jmax (radius, 1);
+
+    const auto box = path.getBounds().getSmallestIntegerContainer();
+    const int iw = box.getWidth() + 2 * radius + 4;
+    const int ih = box.getHeight() + 2 * radius + 4;
+    if (iw <= 0 || ih <= 0 || iw > kMaxGlowImageSize || ih > kMaxGlowImageSize)
+        return;
+
+    const int pad = radius + 2;
+    juce::Image mask (juce::Image::ARGB, iw, ih, true);
+    {
+        juce::Graphics mg (mask);
+        mg.setColour (kWhite);
+        mg.fillPath (path, juce::AffineTransform::translation ((float) (pad - box.getX()), (float) (pad - box.getY())));
+    }
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::translation ((float) (box.getX() - pad), (float) (box.getY() - pad)));
+    juce::DropShadow (colour, radius, {}).drawForImage (g, mask);
+}
+
+void drawGlowText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                   juce::Justification justification, juce::Colour colour, int glowRadius)
+{
+    const auto font = g.getCurrentFont();
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    const auto box = glyphs.getBoundingBox (0, -1, true);
+
+    if (box.getWidth() > 0.0f && box.getHeight() > 0.0f)
+    {
+        float x = (float) area.getX();
+        if (justification.testFlags (juce::Justification::horizontallyCentred))
+            x = (float) (area.getX() + area.getWidth() / 2) - box.getWidth() * 0.5f - box.getX();
+        else if (justification.testFlags (juce::Justification::right))
+            x = (float) (area.getX() + area.getWidth()) - box.getWidth() - box.getX();
+
+        // The glow is always centred vertically, whatever the justification's vertical flags say.
+        const float height = font.getHeight(), ascent = font.getAscent(), descent = font.getDescent();
+        const float baseline = (float) area.getY() + ((float) area.getHeight() - height) * 0.5f
+                               + height * ascent / (ascent + descent);
+
+        juce::Path outlines;
+        glyphs.createPath (outlines);
+        outlines.applyTransform (juce::AffineTransform::translation (x, baseline));
+        drawGlowPath (g, outlines, colour.withAlpha ((juce::uint8) 0x99), glowRadius);
+    }
+
+    g.setColour (colour);
+    g.drawText (text, area.toFloat(), justification, true);
+}
+
+void drawTextWithShadow (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                         juce::Justification justification, juce::Colour colour)
+{
+    g.setColour (kBlack.withAlpha ((juce::uint8) 0xcc));
+    g.drawText (text, area.translated (1, 1), justification, true);
+    g.setColour (colour);
+    g.drawText (text, area, justification, true);
+}
+
+void drawLcdScreen (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour tint)
+{
+    const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+    const float cx = x + w / 2.0f;
+    const float hue = tint.getHue(), saturation = tint.getSaturation(), brightness = tint.getBrightness();
+    const auto alpha = tint.getAlpha();
+
+    const juce::Colour dim (hue, saturation, juce::jmin (brightness * 0.06f, 1.0f), alpha);
+    const auto bottomColour = juce::Colour (0xff06120d).interpolatedWith (dim, 0.5f);
+    const juce::Colour mid (hue, saturation, juce::jmin (brightness * 0.16f, 1.0f), alpha);
+    const juce::Colour topColour (mid.getHue(), juce::jmin (mid.getSaturation() * 1.4f, 1.0f), mid.getBrightness(), alpha);
+
+    g.setGradientFill (juce::ColourGradient (topColour, cx, y, bottomColour, cx, bounds.getBottom(), false));
+    g.fillRoundedRectangle (bounds, kLcdCorner);
+
+    g.setColour (tint.withAlpha ((juce::uint8) 0x0d));
+    g.fillRoundedRectangle (x + 2.0f, y + 2.0f, juce::jmax (w - 4.0f, 0.0f), juce::jmax (h - 4.0f, 0.0f), 6.0f);
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (roundedRectangle (bounds, kLcdCorner));
+        g.setGradientFill (juce::ColourGradient (kWhite.withAlpha (0.1f), x, y, juce::Colour (0x00ffffff), cx, y + h / 2.0f, false));
+        g.fillRect (bounds);
+    }
+
+    g.setColour (kBlack.withAlpha (0.7f));
+    g.drawRoundedRectangle (outlineBounds (bounds), kLcdCorner, 1.0f);
+}
+
+void drawLcdScanlines (juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (roundedRectangle (bounds, kLcdCorner));
+    g.setColour (kBlack.withAlpha (0.18f));
+    for (float ly = bounds.getY(); ly < bounds.getBottom(); ly += 3.0f)
+        g.fillRect (juce::Rectangle<float> (bounds.getX(), ly, bounds.getWidth(), 1.0f));
+}
+
+void drawLedMeter (juce::Graphics& g, juce::Rectangle<float> bounds, float level)
+{
+    g.setColour (juce::Colour (0xff0a0b0d));
+    g.fillRoundedRectangle (bounds, 4.0f);
+    g.setColour (kBlack.withAlpha ((juce::uint8) 0x99));
+    g.drawRoundedRectangle (outlineBounds (bounds), 4.0f, 1.0f);
+
+    const float ix = bounds.getX() + 3.0f, iy = bounds.getY() + 3.0f;
+    const float iw = juce::jmax (bounds.getWidth() - 6.0f, 0.0f), ih = juce::jmax (bounds.getHeight() - 6.0f, 0.0f);
+    const float s = (ih - 22.0f) / 12.0f;
+    const int lit = level > 0.0f ? (int) std::ceil (juce::jmin (level, 1.0f) * 12.0f) : 0;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const bool on = i < lit;
+        g.setColour (! on ? juce::Colour (0xff1e2733) : i < 9 ? kGreen : i < 11 ? kAmber : kRed);
+
+        // Below the meter's minimum height the segments have no room: drawing them would leave
+        // slivers above the case.
+        if (s <= 0.0f)
+            continue;
+
+        const float top = iy + ih - (float) (i + 1) * s - 2.0f * (float) i;
+        g.fillRoundedRectangle (ix, top, iw, s, 1.0f);
+    }
+}
+} // namespace ui
