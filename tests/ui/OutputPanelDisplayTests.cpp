@@ -1,0 +1,128 @@
+#include "engine/QuorAudioProcessor.h"
+#include "ui/HardwareLookAndFeel.h"
+#include "ui/OutputPanelDisplay.h"
+#include "ui/Palette.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+TEST (OutputPanelDisplay, MidiNoteNames)
+{
+    EXPECT_EQ (midiNoteName (60), "C3");
+    EXPECT_EQ (midiNoteName (0), "C-2");
+    EXPECT_EQ (midiNoteName (21), "A-1");
+    EXPECT_EQ (midiNoteName (108), "C7");
+    EXPECT_EQ (midiNoteName (127), "G8");
+    EXPECT_EQ (midiNoteName (-1), "-");
+}
+
+TEST (OutputPanelDisplay, BarAndBeatCounter)
+{
+    struct Case
+    {
+        double beat;
+        bool playing;
+        const char *bar, *beatText;
+    };
+    const Case cases[] = {
+        { 0.0, true, "BAR 1", "BEAT 1" },  { 5.5, true, "BAR 2", "BEAT 2" }, { 7.99, true, "BAR 2", "BEAT 4" },
+        { 37.0, false, "BAR 1", "BEAT 1" }, { -1.5, true, "BAR 1", "BEAT 3" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (barCounterText (c.beat, c.playing), c.bar) << c.beat;
+        EXPECT_EQ (beatCounterText (c.beat, c.playing), c.beatText) << c.beat;
+    }
+}
+
+TEST (OutputPanelDisplay, MeterAndStripLevels)
+{
+    EXPECT_FLOAT_EQ (meterLevelForPeak (0.0f), 0.0f);
+    EXPECT_FLOAT_EQ (meterLevelForPeak (1.0f), 1.0f);
+    EXPECT_FLOAT_EQ (meterLevelForPeak (2.0f), 1.0f);
+    EXPECT_NEAR (meterLevelForPeak (0.5f), (48.0f - 6.0206f) / 48.0f, 1e-4f);
+    EXPECT_FLOAT_EQ (stripLevelForVelocity (127), 0.999f);
+    EXPECT_FLOAT_EQ (stripLevelForVelocity (5), 0.15f);
+    EXPECT_NEAR (stripLevelForVelocity (64), 64.0f / 127.0f, 1e-6f);
+}
+
+TEST (OutputPanelDisplay, StripAndHistoryNeedRoomBelowTheLcd)
+{
+    // 108 top + 54 LCD + 6 gap + 78 = 246.
+    EXPECT_TRUE (OutputDisplayGeometry (251, 246).showsStripAndHistory);
+    EXPECT_FALSE (OutputDisplayGeometry (251, 245).showsStripAndHistory);
+
+    const OutputDisplayGeometry geometry (251, 262);
+    EXPECT_EQ (geometry.lcd, juce::Rectangle<float> (0, 108, 251, 54));
+    EXPECT_EQ (geometry.strip, juce::Rectangle<float> (0, 168, 251, 38));
+    EXPECT_EQ (geometry.historyTitle.getY(), 212.0f);
+    EXPECT_EQ (geometry.historyRow, juce::Rectangle<float> (0, 228, 251, 28));
+}
+
+namespace
+{
+struct DisplayFixture : ::testing::Test
+{
+    DisplayFixture() { installHardwareLookAndFeel(); }
+
+    juce::Image paint()
+    {
+        juce::Image image (juce::Image::ARGB, 251, 262, true);
+        juce::Graphics g (image);
+        OutputDisplayControls controls;
+        controls.transposeKnob = { 20, 40, 50, 50 };
+        controls.synthVolKnob = { 100, 40, 50, 50 };
+        controls.meter = { 200, 30, 12, 60 };
+        controls.showsBuiltInSound = processor.useBuiltInSound;
+        paintOutputPanelDisplay (g, processor, image.getBounds(), controls, levelHold);
+        return image;
+    }
+
+    QuorAudioProcessor processor;
+    float levelHold = 0.0f;
+};
+} // namespace
+
+TEST_F (DisplayFixture, StatusLedFollowsTheSoundingNote)
+{
+    const auto dark = paint().getPixelAt (20, 108 + 26);
+    processor.soundingNote = 64;
+    processor.lastVelocity = 100;
+    const auto lit = paint().getPixelAt (20, 108 + 26);
+    EXPECT_GT (lit.getGreen(), dark.getGreen() + 60);
+}
+
+TEST_F (DisplayFixture, MeterHoldDecaysPerPaint)
+{
+    processor.outputPeak = 0.5f;
+    paint();
+    EXPECT_FLOAT_EQ (levelHold, 0.5f);
+    processor.outputPeak = 0.0f;
+    paint();
+    EXPECT_FLOAT_EQ (levelHold, 0.5f * 0.82f);
+
+    // With MIDI out there is no meter and the hold stays as it was.
+    processor.useBuiltInSound = false;
+    paint();
+    EXPECT_FLOAT_EQ (levelHold, 0.5f * 0.82f);
+}
+
+TEST_F (DisplayFixture, HistoryDrawsTheNewestEventsAtTheRight)
+{
+    const auto empty = paint();
+    const auto rowPixelColour = [] (const juce::Image& image) {
+        int coloured = 0;
+        for (int x = 150; x < 251; ++x)
+            for (int y = 230; y < 254; ++y)
+                coloured += image.getPixelAt (x, y).getSaturation() > 0.5f ? 1 : 0;
+        return coloured;
+    };
+    EXPECT_EQ (rowPixelColour (empty), 0);
+
+    // Three notes of Vazad B, velocity 100.
+    for (int k = 0; k < 3; ++k)
+        processor.eventRing[(size_t) k] = (60 + k) | (1 << 8) | (100 << 10);
+    processor.eventCount = 3;
+    EXPECT_GT (rowPixelColour (paint()), 20);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+namespace ui
+{
+// Geometry of a horizontal keyboard strip: the keys of lowNote..highNote inside the area, inset by 4.
+struct KeyboardStripGeometry
+{
+    KeyboardStripGeometry (juce::Rectangle<float> area, int lowNote, int highNote);
+
+    juce::Rectangle<float> inner;
+    int lowNote, highNote;
+    int whiteCount = 0;
+    float whitePitch = 0.0f;
+    juce::Rectangle<int> glowArea; // the inner area grown by 16 px, room for a blur of radius 12
+
+    bool isEmpty() const noexcept { return lowNote > highNote || whiteCount == 0 || inner.getWidth() <= 0.0f; }
+
+    // Key j counts the white notes from lowNote up to, but not including, the note.
+    juce::Rectangle<float> getStripWhiteKeyBounds (int j) const;
+    juce::Rectangle<float> getStripBlackKeyBounds (int j) const;
+};
+
+bool isBlackNote (int note) noexcept;
+int countWhiteNotes (int lowNote, int highNote) noexcept;
+
+// A key outline: square top corners, rounded bottom corners.
+juce::Path makeKeyPath (juce::Rectangle<float> r, float cornerSize);
+
+// Draws a strip of piano keys. highlightFor(note) gives each key's light: 0 or less unlit, up to
+// 0.999 a rising fill, 0.999 and above fully lit; lit keys glow in highlightColour. Glows and the
+// black-key shadow may reach up to 16 px beyond the area.
+void drawKeyboardStrip (juce::Graphics& g,
+                        juce::Rectangle<float> area,
+                        int lowNote,
+                        int highNote,
+                        const std::function<float (int)>& highlightFor,
+                        juce::Colour highlightColour);
+} // namespace ui

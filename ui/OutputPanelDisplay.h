@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class QuorAudioProcessor;
+
+namespace ui
+{
+// "C3" for middle C (60), "-" for a negative note.
+juce::String midiNoteName (int note);
+
+// Where the live display of the output panel goes, from the panel's size: the knobs and the menu
+// take the top block, the LCD follows, and the keyboard strip and the history only appear when
+// there are at least 78 px left below the LCD.
+struct OutputDisplayGeometry
+{
+    OutputDisplayGeometry (int width, int height);
+
+    int width, height;
+    int topBlock;
+    juce::Rectangle<float> lcd;
+    bool showsStripAndHistory;
+    juce::Rectangle<float> strip, historyTitle, historyRow;
+};
+
+// The counter texts: "BAR 2", "BEAT 2" for beat 5.5; bar and beat 1 while stopped.
+juce::String barCounterText (double currentBeat, bool playing);
+juce::String beatCounterText (double currentBeat, bool playing);
+
+// The level meter's position 0..1 for a held peak: -48 dB at the bottom, 0 dB at the top.
+float meterLevelForPeak (float peak);
+
+// The strip's light for the sounding note: velocity / 127, at least 0.15, below the fully lit 0.999.
+float stripLevelForVelocity (int velocity);
+
+// What the display needs of the panel's controls.
+struct OutputDisplayControls
+{
+    juce::Rectangle<int> transposeKnob, synthVolKnob, meter;
+    bool showsBuiltInSound = false;
+};
+
+// Paints the output panel's live display: the knob captions and the level meter, the LCD with the
+// note or rest readout and the bar and beat counter, the 88-key strip and the history. Reads the
+// processor's display values once each; levelHold is the meter's decaying peak, updated here.
+void paintOutputPanelDisplay (juce::Graphics& g,
+                              const QuorAudioProcessor& processor,
+                              juce::Rectangle<int> panelBounds,
+                              const OutputDisplayControls& controls,
+                              float& levelHold);
+} // namespace ui
