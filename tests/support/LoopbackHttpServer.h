@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+// A tiny HTTP server on 127.0.0.1 for tests: serves one canned answer to every request, or, when
+// silent, accepts connections and never answers. It takes at most a few connections and stops by
+// itself after a while, whatever the test does.
+class LoopbackHttpServer : private juce::Thread
+{
+public:
+    // rawResponse: the whole answer, status line and headers included; ignored when silent.
+    explicit LoopbackHttpServer (juce::String rawResponse, bool silent = false);
+    ~LoopbackHttpServer() override;
+
+    // "http://127.0.0.1:<port>", or empty when the server could not start.
+    juce::String getBaseUrl() const;
+
+    // The first line of every request received so far.
+    juce::StringArray getRequestLines() const;
+
+    // A complete answer with the given status and body.
+    static juce::String makeResponse (int status, const juce::String& body);
+
+    // A loopback port that nothing listens on.
+    static int findClosedPort();
+
+private:
+    void run() override;
+    juce::String readRequestHead (juce::StreamingSocket& connection);
+
+    static constexpr int maxConnections = 4;
+    static constexpr int lifetimeMs = 30000;
+
+    const juce::String response;
+    const bool silent;
+    juce::StreamingSocket listener;
+    std::vector<std::unique_ptr<juce::StreamingSocket>> heldConnections;
+    mutable juce::CriticalSection lock;
+    juce::StringArray requestLines;
+};

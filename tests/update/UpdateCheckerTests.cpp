@@ -1,0 +1,239 @@
+#include "support/LoopbackHttpServer.h"
+#include "update/UpdateChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+using namespace update;
+
+namespace
+{
+constexpr auto releasesPage = "https://web.example.invalid/quor-audio/quor-vazad-zindler/releases";
+
+UpdateSettings settingsFor (const juce::String& apiBaseUrl, int timeoutMs = 10000)
+{
+    auto settings = defaultUpdateSettings();
+    settings.apiBaseUrl = apiBaseUrl;
+    settings.webBaseUrl = "https://web.example.invalid";
+    settings.productName = "Quor Vazad Zindler";
+    settings.productVersion = "0.4.0";
+    settings.timeoutMs = timeoutMs;
+    return settings;
+}
+
+void pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! done() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+// Runs one whole check through a checker whose dialog is recorded instead of shown.
+std::optional<UpdateDialog> runCheck (const UpdateSettings& settings)
+{
+    std::optional<UpdateDialog> shown;
+    UpdateChecker checker (settings, nullptr, [&shown] (const UpdateDialog& dialog, BrowserLauncher) { shown = dialog; });
+
+    EXPECT_TRUE (checker.launchUpdateCheck());
+    pumpMessagesUntil ([&] { return shown.has_value(); }, settings.timeoutMs + 10000);
+    return shown;
+}
+
+class UpdateCheck : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Requests to the test's own server never go through a proxy.
+        setenv ("no_proxy", "127.0.0.1", 1);
+        setenv ("NO_PROXY", "127.0.0.1", 1);
+    }
+};
+} // namespace
+
+TEST (UpdateDialogs, TextsButtonsAndAddressesOfTheThreeKinds)
+{
+    const auto newer = chooseUpdateDialog ({ "v0.10.0", "v", "Quor Vazad Zindler", "0.9.5" }, releasesPage);
+    EXPECT_EQ (newer.kind, UpdateDialogKind::updateAvailable);
+    EXPECT_EQ (newer.icon, juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ (newer.title, "Update Available");
+    EXPECT_EQ (newer.message, "Quor Vazad Zindler 0.10.0 is available (you have 0.9.5).");
+    EXPECT_EQ (newer.buttons, juce::StringArray ({ "Get It", "Later" }));
+    EXPECT_EQ (newer.addressForFirstButton, juce::String (releasesPage) + "/tag/v0.10.0");
+
+    for (const char* tag : { "v0.4.0", "v0.4", "v0.3.9" })
+    {
+        const auto same = chooseUpdateDialog ({ tag, "v", "Quor Vazad Zindler", "0.4.0" }, releasesPage);
+        EXPECT_EQ (same.kind, UpdateDialogKind::upToDate) << tag;
+        EXPECT_EQ (same.icon, juce::MessageBoxIconType::InfoIcon);
+        EXPECT_EQ (same.title, "Check for Updates");
+        EXPECT_EQ (same.message, "You're up to date. Quor Vazad Zindler 0.4.0.");
+        EXPECT_EQ (same.buttons, juce::StringArray ("OK"));
+        EXPECT_EQ (same.addressForFirstButton, "");
+    }
+
+    const auto none = chooseUpdateDialog ({ "", "v", "Quor Vazad Zindler", "0.4.0" }, releasesPage);
+    EXPECT_EQ (none.kind, UpdateDialogKind::unreachable);
+    EXPECT_EQ (none.icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (none.title, "Check for Updates");
+    EXPECT_EQ (none.message, "Couldn't reach GitHub. Open the releases page instead?");
+    EXPECT_EQ (none.buttons, juce::StringArray ({ "Open", "Close" }));
+    EXPECT_EQ (none.addressForFirstButton, releasesPage);
+}
+
+TEST (UpdateDialogs, OnlyPlainTagsGetTheirOwnPage)
+{
+    struct Case
+    {
+        const char* tag;
+        const char* address; // below the releases page
+    };
+
+    const Case cases[] = {
+        { "v1.2.3", "/tag/v1.2.3" },
+        { "v1.0-rc_1", "/tag/v1.0-rc_1" },
+        { "v1.0+build.7", "/tag/v1.0%2Bbuild.7" },
+        { "v1.0\"; rm -rf ~; echo \"", "" },
+        { "v1.0 $(reboot)", "" },
+        { "v1.0/../../evil", "" },
+        { "v1.0%2F", "" },
+        { "v1.0?x=1#y", "" },
+        { "v1.\xc3\xa9", "" },
+        { "v", "" },
+        { "vX1", "" },
+        { "x1.0", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (releaseTagPageUrl (releasesPage, juce::String::fromUTF8 (c.tag), "v"), juce::String (releasesPage) + c.address)
+            << c.tag;
+}
+
+TEST_F (UpdateCheck, AsksForOnePageOfReleasesAndOffersTheNewest)
+{
+    LoopbackHttpServer server (LoopbackHttpServer::makeResponse (
+        200, R"([{"tag_name":"v0.3.0"},{"tag_name":"v0.10.0"},{"tag_name":"v0.9.5"}])"));
+    ASSERT_TRUE (server.getBaseUrl().isNotEmpty());
+
+    const auto dialog = runCheck (settingsFor (server.getBaseUrl()));
+
+    ASSERT_TRUE (dialog.has_value());
+    EXPECT_EQ (dialog->kind, UpdateDialogKind::updateAvailable);
+    EXPECT_EQ (dialog->message, "Quor Vazad Zindler 0.10.0 is available (you have 0.4.0).");
+    EXPECT_EQ (dialog->addressForFirstButton, juce::String (releasesPage) + "/tag/v0.10.0");
+    EXPECT_EQ (server.getRequestLines(),
+               juce::StringArray ("GET /repos/quor-audio/quor-vazad-zindler/releases?per_page=30 HTTP/1.1"));
+}
+
+TEST_F (UpdateCheck, EachAnswerLeadsToItsDialog)
+{
+    const auto deep = juce::String::repeatedString ("[", 100000);
+    const auto oversized = R"([{"tag_name":"v9.0.0","body":")" + juce::String::repeatedString ("x", maxReleaseListBytes) + "\"}]";
+
+    struct Case
+    {
+        const char* name;
+        juce::String response;
+        UpdateDialogKind kind;
+        juce::String address;
+    };
+
+    const Case cases[] = {
+        { "same version", LoopbackHttpServer::makeResponse (200, R"([{"tag_name":"v0.4.0"}])"), UpdateDialogKind::upToDate, "" },
+        { "older only", LoopbackHttpServer::makeResponse (200, R"([{"tag_name":"v0.3"}])"), UpdateDialogKind::upToDate, "" },
+        { "not found", LoopbackHttpServer::makeResponse (404, R"({"message":"Not Found"})"), UpdateDialogKind::unreachable, releasesPage },
+        { "rate limited", LoopbackHttpServer::makeResponse (403, R"({"message":"API rate limit exceeded"})"), UpdateDialogKind::unreachable, releasesPage },
+        { "empty body", LoopbackHttpServer::makeResponse (200, ""), UpdateDialogKind::unreachable, releasesPage },
+        { "no usable tag", LoopbackHttpServer::makeResponse (200, R"([{"tag_name":"V9"},{"tag_name":"v"}])"), UpdateDialogKind::unreachable, releasesPage },
+        { "deeply nested", LoopbackHttpServer::makeResponse (200, deep), UpdateDialogKind::unreachable, releasesPage },
+        { "oversized", LoopbackHttpServer::makeResponse (200, oversized), UpdateDialogKind::unreachable, releasesPage },
+        { "hostile tag", LoopbackHttpServer::makeResponse (200, R"([{"tag_name":"v9.0\"; xdg-open file:///etc/passwd; \""}])"),
+          UpdateDialogKind::updateAvailable, releasesPage },
+        { "tag with build", LoopbackHttpServer::makeResponse (200, R"([{"tag_name":"v9.0+b1"}])"),
+          UpdateDialogKind::updateAvailable, juce::String (releasesPage) + "/tag/v9.0%2Bb1" },
+    };
+
+    for (const auto& c : cases)
+    {
+        LoopbackHttpServer server (c.response);
+        ASSERT_TRUE (server.getBaseUrl().isNotEmpty());
+
+        const auto dialog = runCheck (settingsFor (server.getBaseUrl()));
+
+        ASSERT_TRUE (dialog.has_value()) << c.name;
+        EXPECT_EQ (dialog->kind, c.kind) << c.name;
+        EXPECT_EQ (dialog->addressForFirstButton, c.address) << c.name;
+    }
+}
+
+TEST_F (UpdateCheck, NoServerAndASilentServerAreUnreachable)
+{
+    const auto refused = runCheck (settingsFor ("http://127.0.0.1:" + juce::String (LoopbackHttpServer::findClosedPort())));
+    ASSERT_TRUE (refused.has_value());
+    EXPECT_EQ (refused->kind, UpdateDialogKind::unreachable);
+
+    LoopbackHttpServer silent ({}, true);
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto timedOut = runCheck (settingsFor (silent.getBaseUrl(), 1000));
+
+    ASSERT_TRUE (timedOut.has_value());
+    EXPECT_EQ (timedOut->kind, UpdateDialogKind::unreachable);
+    EXPECT_EQ (timedOut->addressForFirstButton, releasesPage);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 8000u);
+    EXPECT_EQ (silent.getRequestLines().size(), 1);
+}
+
+TEST_F (UpdateCheck, OneCheckAtATimeAndNoDialogAfterTheCheckerIsGone)
+{
+    LoopbackHttpServer silent ({}, true);
+    bool shown = false;
+
+    {
+        UpdateChecker checker (settingsFor (silent.getBaseUrl(), 1000), nullptr,
+                               [&shown] (const UpdateDialog&, BrowserLauncher) { shown = true; });
+
+        EXPECT_TRUE (checker.launchUpdateCheck());
+        EXPECT_FALSE (checker.launchUpdateCheck());
+
+        UpdateChecker other (settingsFor (silent.getBaseUrl(), 1000));
+        EXPECT_FALSE (other.launchUpdateCheck());
+    }
+
+    pumpMessagesUntil ([] { return ! UpdateChecker::isCheckRunning(); }, 10000);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    EXPECT_FALSE (UpdateChecker::isCheckRunning());
+    EXPECT_FALSE (shown);
+}
+
+TEST_F (UpdateCheck, TheShownDialogOpensTheReleasePageOnItsFirstButton)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    LoopbackHttpServer server (LoopbackHttpServer::makeResponse (200, R"([{"tag_name":"v1.0.0"}])"));
+    juce::StringArray opened;
+    UpdateChecker checker (settingsFor (server.getBaseUrl()), [&opened] (const juce::String& address) { opened.add (address); });
+
+    ASSERT_TRUE (checker.launchUpdateCheck());
+
+    juce::AlertWindow* alert = nullptr;
+    pumpMessagesUntil ([&]
+    {
+        alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        return alert != nullptr;
+    }, 15000);
+
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Update Available");
+    EXPECT_EQ (alert->getNumButtons(), 2);
+
+    alert->triggerButtonClick ("Get It");
+    pumpMessagesUntil ([&] { return ! opened.isEmpty(); }, 5000);
+
+    EXPECT_EQ (opened, juce::StringArray (juce::String (releasesPage) + "/tag/v1.0.0"));
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "update/UpdateDialogs.h"
+#include "update/UpdateSettings.h"
+
+#include <memory>
+
+namespace update
+{
+// The text of the release list, read with the settings' time-out for the whole request. Empty
+// when the request fails, times out or answers with more than maxReleaseListBytes.
+juce::String fetchReleaseListText (const UpdateSettings& settings);
+
+// One check's work on the update thread: the request and the choice of the newest release.
+UpdateResult fetchReleases (const UpdateSettings& settings);
+
+// Checks for a newer release on a background thread and shows the result in a dialog. At most one
+// check runs at a time in the process. A result that arrives after its checker was destroyed is
+// dropped, so nothing of a closed editor is reached.
+class UpdateChecker
+{
+public:
+    using DialogPresenter = std::function<void (const UpdateDialog&, BrowserLauncher)>;
+
+    explicit UpdateChecker (UpdateSettings settings = defaultUpdateSettings(),
+                            BrowserLauncher openAddress = launchInDefaultBrowser,
+                            DialogPresenter presentDialog = showUpdateDialog);
+    ~UpdateChecker();
+
+    // Message thread. Starts a check and returns at once; false when a check is still running or
+    // the thread could not be started.
+    bool launchUpdateCheck();
+
+    // True while some check in the process is waiting for its answer.
+    static bool isCheckRunning() noexcept;
+
+private:
+    struct Receiver;
+
+    UpdateSettings settings;
+    std::shared_ptr<Receiver> receiver;
+
+    JUCE_DECLARE_NON_COPYABLE (UpdateChecker)
+};
+} // namespace update
