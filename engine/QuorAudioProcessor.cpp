@@ -2,7 +2,11 @@
 
 #include "engine/FactoryPresets.h"
 #include "engine/Parameters.h"
+#include "engine/PluginState.h"
+#include "engine/PoseOption.h"
 #include "engine/ProductInfo.h"
+#include "engine/SynthGain.h"
+#include "instruments/InstrumentTable.h"
 
 QuorAudioProcessor::QuorAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -36,6 +40,9 @@ QuorAudioProcessor::QuorAudioProcessor()
 
     // The standalone application sounds by itself on instrument 0; a plug-in sends MIDI to its host.
     useBuiltInSound = isStandaloneForm();
+
+    if (wrapperType == wrapperType_Standalone)
+        applyPose (findPoseArgument());
 }
 
 QuorAudioProcessor::~QuorAudioProcessor() = default;
@@ -81,6 +88,50 @@ void QuorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 {
     buffer.clear();
     midi.clear();
+    routeGeneratedBlock (buffer, midi);
+}
+
+void QuorAudioProcessor::routeGeneratedBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi)
+{
+    // The generated events stay in midi on every route, so a host receives them as MIDI also while
+    // the built-in sound plays them.
+    if (useBuiltInSound.load())
+    {
+        const auto gain = synthGainForVolume (synthVolParam->load());
+        builtInSynth.renderSynthBlock (buffer, midi, instrumentIndex.load(), gain);
+        outputPeak = builtInSynth.peakLevel;
+    }
+    else if (isStandaloneForm() && ! midi.isEmpty())
+    {
+        midiOutputSlot.sendBlockToMidiDevice (midi, getSampleRate());
+    }
+}
+
+void QuorAudioProcessor::setOutput (const juce::String& key)
+{
+    const auto id = findInstrumentId (key);
+
+    if (id < 0)
+    {
+        useBuiltInSound = false;
+        midiOutputSlot.setMidiOutputDevice (isStandaloneForm() ? key : juce::String());
+        return;
+    }
+
+    instrumentIndex = id;
+    useBuiltInSound = true;
+    midiOutputSlot.setMidiOutputDevice ({});
+
+    // PIANO SAMPLES: decode the piano bank here on first selection (getPianoSamples) once the
+    // instruments land, so the audio thread never decodes.
+}
+
+juce::String QuorAudioProcessor::getOutputId() const
+{
+    if (useBuiltInSound.load())
+        return instrumentKeyForId (instrumentIndex.load());
+
+    return midiOutputSlot.getDeviceId();
 }
 
 juce::AudioProcessorEditor* QuorAudioProcessor::createEditor()
@@ -88,12 +139,14 @@ juce::AudioProcessorEditor* QuorAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void QuorAudioProcessor::getStateInformation (juce::MemoryBlock&)
+void QuorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    writeStateBlock (*this, destData);
 }
 
-void QuorAudioProcessor::setStateInformation (const void*, int)
+void QuorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreStateBlock (*this, data, sizeInBytes);
 }
 
 bool QuorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

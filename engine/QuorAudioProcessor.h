@@ -43,6 +43,14 @@ public:
     // The standalone form: the standalone wrapper, or no wrapper at all (tests, tools).
     bool isStandaloneForm() const noexcept;
 
+    // Output selection, message thread only. The key is an instrument key, a MIDI output device
+    // identifier, or empty for none; a plug-in build never opens a device (its MIDI goes to the host).
+    void setOutput (const juce::String& key);
+    juce::String getOutputId() const;
+
+    // The standalone start option: one of the "--pose" tags; an empty tag changes nothing.
+    void applyPose (const juce::String& tag);
+
     //==============================================================================
     juce::AudioProcessorValueTreeState valueTreeState;
 
@@ -119,5 +127,8 @@ public:
     double lastBpm = -1.0;
 
 private:
+    // Sends the generated block down the current route: built-in sound, MIDI device or host.
+    void routeGeneratedBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorAudioProcessor)
 };

@@ -12,6 +12,10 @@ packages=(
     libvorbis-dev libogg-dev libflac-dev libpng-dev libjpeg-dev zlib1g-dev
     # tests and benchmarks
     googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
+    # fuzzing and thread-sanitiser builds
+    clang libclang-rt-dev
+    # end-to-end tests: a dummy JACK server, recorders, an LV2 host and a VST3 host
+    jackd2 jack-capture jalv ardour sox python3 python3-numpy
 )
 
 missing=()

@@ -1,0 +1,126 @@
+#include "engine/SynthGain.h"
+#include "instruments/InstrumentTable.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace
+{
+using Wrapper = juce::AudioProcessor::WrapperType;
+
+TEST (OutputRouting, EveryInstrumentKeySelectsTheBuiltInSound)
+{
+    for (auto type : { Wrapper::wrapperType_Undefined, Wrapper::wrapperType_VST3 })
+    {
+        auto processor = makeProcessor (type);
+
+        for (const auto& entry : instrumentTable)
+        {
+            if (entry.id == pianoInstrumentId)
+                continue; // decodes the piano bank: covered by the instrument tests
+
+            processor->setOutput (entry.key);
+            EXPECT_TRUE (processor->useBuiltInSound.load());
+            EXPECT_EQ (processor->instrumentIndex.load(), entry.id);
+            EXPECT_EQ (processor->getOutputId(), entry.key);
+        }
+    }
+}
+
+TEST (OutputRouting, DeviceIdentifiersRouteToMidi)
+{
+    struct Case
+    {
+        Wrapper type;
+        const char* key;
+    };
+
+    // No MIDI devices exist here, so every identifier fails to open: the notes go nowhere.
+    const Case cases[] = {
+        { Wrapper::wrapperType_Undefined, "no-such-device" },
+        { Wrapper::wrapperType_Standalone, "128:0" },
+        { Wrapper::wrapperType_Undefined, "" },
+        { Wrapper::wrapperType_VST3, "no-such-device" }, // a plug-in never opens one: MIDI to the host
+        { Wrapper::wrapperType_LV2, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto processor = makeProcessor (c.type);
+        processor->setOutput (c.key);
+
+        EXPECT_FALSE (processor->useBuiltInSound.load()) << c.key;
+        EXPECT_EQ (processor->getOutputId(), "") << c.key;
+        EXPECT_EQ (processor->midiOutputSlot.device, nullptr);
+
+        processor->setOutput ("synth:sine");
+        EXPECT_EQ (processor->getOutputId(), "synth:sine");
+        EXPECT_EQ (processor->instrumentIndex.load(), 2);
+    }
+}
+
+TEST (OutputRouting, UnknownInstrumentIndexReadsAsTheFirstInstrument)
+{
+    auto processor = makeProcessor();
+    processor->instrumentIndex = 12;
+    EXPECT_EQ (processor->getOutputId(), "synth");
+}
+
+TEST (OutputRouting, AudioThreadNeverWaitsForTheOutputLock)
+{
+    auto processor = makeProcessor();
+    processor->setOutput ("no-such-device");
+    processor->prepareToPlay (48000.0, 256);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+
+    const juce::ScopedLock heldByTheMessageThread (processor->midiOutputSlot.lock);
+
+    auto sent = std::async (std::launch::async, [&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        processor->processBlock (buffer, midi);
+        return processor->midiOutputSlot.sendBlockToMidiDevice (midi, 48000.0);
+    });
+
+    ASSERT_EQ (sent.wait_for (std::chrono::seconds (10)), std::future_status::ready);
+    EXPECT_FALSE (sent.get()); // dropped, not waited for
+    EXPECT_TRUE (processor->midiOutputSlot.sendBlockToMidiDevice (midi, 48000.0)); // this thread holds it
+}
+
+TEST (OutputRouting, SynthGainFollowsTheVolumeInDecibels)
+{
+    EXPECT_FLOAT_EQ (synthGainForVolume (0.0f), 1.0f);
+    EXPECT_NEAR (synthGainForVolume (-36.0f), 0.01585f, 1e-5f);
+    EXPECT_NEAR (synthGainForVolume (6.0f), 1.9953f, 1e-4f);
+    EXPECT_FLOAT_EQ (synthGainForVolume (-100.0f), 0.0f);
+    EXPECT_GT (synthGainForVolume (-99.0f), 0.0f);
+}
+
+TEST (OutputRouting, EmptyBlocksAndBuffersWithoutChannelsStillPublishThePeak)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (44100.0, 512);
+    processor->builtInSynth.peakLevel = 0.25f;
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> noSamples (2, 0);
+    processor->processBlock (noSamples, midi);
+    EXPECT_EQ (processor->outputPeak.load(), processor->builtInSynth.peakLevel);
+
+    juce::AudioBuffer<float> noChannels (0, 64);
+    processor->processBlock (noChannels, midi);
+    EXPECT_EQ (processor->outputPeak.load(), processor->builtInSynth.peakLevel);
+
+    // The MIDI route leaves the level shown at its last built-in value.
+    const auto lastPeak = processor->outputPeak.load();
+    processor->setOutput ("");
+    processor->builtInSynth.peakLevel = 0.75f;
+    juce::AudioBuffer<float> buffer (2, 64);
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (processor->outputPeak.load(), lastPeak);
+}
+} // namespace
