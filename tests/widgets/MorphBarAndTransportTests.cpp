@@ -1,0 +1,195 @@
+#include "WidgetTestSupport.h"
+
+#include "ui/MorphBar.h"
+#include "ui/Palette.h"
+#include "ui/TransportButton.h"
+
+#include <gtest/gtest.h>
+
+using namespace widgettest;
+
+TEST (MorphBarGeometry, PercentUnderTheMouse)
+{
+    struct Case
+    {
+        float x, percent;
+    };
+    const Case cases[] = { { 0.0f, 0.0f }, { 100.0f, 25.0f }, { 400.0f, 100.0f }, { 401.0f, 100.0f }, { -30.0f, 0.0f }, { 1.0e6f, 100.0f } };
+
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (ui::morphPercentForX (c.x, 400.0f), c.percent) << c.x;
+
+    EXPECT_EQ (ui::morphPercentForX (10.0f, 0.0f), 0.0f);
+}
+
+namespace
+{
+struct MorphBarFixture : ::testing::Test
+{
+    std::unique_ptr<QuorAudioProcessor> processor = makeProcessor();
+    ui::MorphBar bar { *processor };
+
+    MorphBarFixture()
+    {
+        setValue (*processor, "autoSweep", 0.0f);
+        setValue (*processor, "morphPos", 10.0f);
+        bar.setBounds (0, 0, 400, 40);
+    }
+};
+} // namespace
+
+TEST_F (MorphBarFixture, ShowsMorphPosFromTheStart)
+{
+    ui::MorphBar fresh { *processor };
+    EXPECT_FLOAT_EQ (fresh.getShownPercent(), 10.0f);
+}
+
+TEST_F (MorphBarFixture, ADragEditsMorphPosInOneGesture)
+{
+    HostListener host (*processor);
+
+    press (bar, { 100.0f, 20.0f });
+    EXPECT_TRUE (bar.isDragging());
+    EXPECT_FALSE (bar.isSeeking());
+    EXPECT_FLOAT_EQ (valueOf (*processor, "morphPos"), 25.0f);
+    EXPECT_EQ (host.begins ("morphPos"), 1);
+    EXPECT_TRUE (host.gestureOpen ("morphPos"));
+
+    dragTo (bar, { 100.0f, 20.0f }, { 500.0f, 20.0f });
+    EXPECT_FLOAT_EQ (valueOf (*processor, "morphPos"), 100.0f);
+    dragTo (bar, { 100.0f, 20.0f }, { -50.0f, 20.0f });
+    EXPECT_FLOAT_EQ (valueOf (*processor, "morphPos"), 0.0f);
+    EXPECT_FLOAT_EQ (bar.getShownPercent(), 0.0f);
+
+    release (bar, { 100.0f, 20.0f }, { -50.0f, 20.0f });
+    EXPECT_EQ (host.begins ("morphPos"), 1);
+    EXPECT_EQ (host.ends ("morphPos"), 1);
+    EXPECT_FALSE (bar.isDragging());
+    EXPECT_FLOAT_EQ (processor->seekPercent.load(), -1.0f);
+}
+
+TEST_F (MorphBarFixture, APressWhileTheSweepRunsSeeksForTheWholeDrag)
+{
+    setValue (*processor, "autoSweep", 1.0f);
+    HostListener host (*processor);
+
+    press (bar, { 400.0f, 20.0f });
+    EXPECT_TRUE (bar.isSeeking());
+    EXPECT_FLOAT_EQ (processor->seekPercent.load(), 100.0f);
+
+    // Switching the sweep off mid-drag does not turn the drag into an edit: decided at the press.
+    setValue (*processor, "autoSweep", 0.0f);
+    dragTo (bar, { 400.0f, 20.0f }, { 200.0f, 20.0f });
+    EXPECT_FLOAT_EQ (processor->seekPercent.load(), 50.0f);
+    release (bar, { 400.0f, 20.0f }, { 200.0f, 20.0f });
+
+    EXPECT_FLOAT_EQ (valueOf (*processor, "morphPos"), 10.0f);
+    EXPECT_EQ (host.begins ("morphPos"), 0);
+    EXPECT_EQ (host.ends ("morphPos"), 0);
+    EXPECT_FALSE (bar.isSeeking());
+    EXPECT_FALSE (bar.isDragging());
+}
+
+TEST_F (MorphBarFixture, TheLearnMenuFollowsTheLearnState)
+{
+    const auto itemsOf = [] (const juce::PopupMenu& menu)
+    {
+        std::vector<juce::PopupMenu::Item> items;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.push_back (it.getItem());
+        return items;
+    };
+
+    auto items = itemsOf (bar.createMidiLearnMenu());
+    ASSERT_EQ (items.size(), 1u);
+    EXPECT_EQ (items[0].text, "Learn MIDI CC");
+    EXPECT_TRUE (items[0].isEnabled);
+    items[0].action();
+    EXPECT_TRUE (processor->midiLearnArmed.load());
+
+    processor->morphCC = 74;
+    items = itemsOf (bar.createMidiLearnMenu());
+    ASSERT_EQ (items.size(), 2u);
+    EXPECT_EQ (items[0].text, "Waiting for a CC... (move a knob on your controller)");
+    EXPECT_EQ (items[0].itemID, 1);
+    EXPECT_FALSE (items[0].isEnabled);
+    EXPECT_FALSE (items[0].isTicked);
+    EXPECT_EQ (items[1].text, "Forget CC 74");
+    items[1].action();
+    EXPECT_EQ (processor->morphCC.load(), -1);
+
+    processor->midiLearnArmed = false;
+    processor->morphCC = 0;
+    items = itemsOf (bar.createMidiLearnMenu());
+    ASSERT_EQ (items.size(), 2u);
+    EXPECT_EQ (items[1].text, "Forget CC 0");
+}
+
+TEST_F (MorphBarFixture, ARightClickOpensTheMenuAndChangesNothing)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    HostListener host (*processor);
+    bar.addToDesktop (0);
+    bar.setVisible (true);
+
+    click (bar, { 300.0f, 20.0f }, rightButton);
+
+    // The menu window opens at once; the press returns without waiting for a choice.
+    auto* menuWindow = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (menuWindow, nullptr);
+    EXPECT_TRUE (menuWindow->isShowing());
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_FALSE (bar.isDragging());
+    EXPECT_FLOAT_EQ (valueOf (*processor, "morphPos"), 10.0f);
+    EXPECT_FLOAT_EQ (processor->seekPercent.load(), -1.0f);
+    EXPECT_EQ (host.totalBegins() + host.totalChanges(), 0);
+    pumpMessages (50);
+    bar.removeFromDesktop();
+}
+
+TEST_F (MorphBarFixture, TheFillShowsTheLiveSweepWhileItRuns)
+{
+    // A pixel at 60 % of the width, on the lower half (clear of the centred text).
+    const auto filledAt60 = [this]
+    {
+        const auto pixel = snapshot (bar).getPixelAt (240, 34);
+        return pixel.getBlue() > 120; // inside the violet-to-cyan fill; the empty well is near black
+    };
+
+    setValue (*processor, "morphPos", 25.0f);
+    processor->liveMorphPercent = 75.0;
+    EXPECT_FALSE (filledAt60());
+
+    setValue (*processor, "autoSweep", 1.0f);
+    EXPECT_TRUE (filledAt60());
+
+    processor->liveMorphPercent = 250.0; // out of range: clamped, not overdrawn
+    EXPECT_TRUE (filledAt60());
+    processor->liveMorphPercent = -5.0;
+    EXPECT_FALSE (filledAt60());
+}
+
+//==============================================================================
+TEST (TransportButton, LitGreenOnlyWhilePlaying)
+{
+    ui::TransportButton button ("transport");
+    button.setClickingTogglesState (true);
+    button.setBounds (0, 0, 110, 34);
+
+    // The key body right of the label, clear of the icon and the text.
+    const auto body = [&button] { return snapshot (button).getPixelAt (104, 26); };
+
+    const auto stopped = body();
+    EXPECT_FALSE (isGreenish (stopped));
+
+    button.setToggleState (true, juce::dontSendNotification);
+    EXPECT_TRUE (isGreenish (body()));
+
+    // The stop square is dark ink on the green light; the play arrow is green on the dark key.
+    EXPECT_FALSE (isGreenish (snapshot (button).getPixelAt (15, 17)));
+    button.setToggleState (false, juce::dontSendNotification);
+    EXPECT_TRUE (isGreenish (snapshot (button).getPixelAt (13, 17)));
+    EXPECT_EQ (body(), stopped);
+}

@@ -1,0 +1,192 @@
+#include "ui/MorphBar.h"
+
+#include "engine/QuorAudioProcessor.h"
+#include "ui/DrawingHelpers.h"
+
+namespace ui
+{
+float morphPercentForX (float x, float width) noexcept
+{
+    if (! (width > 0.0f))
+        return 0.0f;
+
+    const auto percent = x * 100.0f / width;
+    return percent < 0.0f ? 0.0f : juce::jmin (percent, 100.0f);
+}
+
+namespace
+{
+    juce::RangedAudioParameter& morphPosParameter (QuorAudioProcessor& processor)
+    {
+        auto* parameter = processor.valueTreeState.getParameter ("morphPos");
+        jassert (parameter != nullptr);
+        return *parameter;
+    }
+
+    // Text in white over two dark copies one and two pixels lower, which read as a pressed-in label.
+    void drawEmbossedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                           juce::Justification justification)
+    {
+        const auto x = juce::roundToInt (area.getX());
+        const auto y = juce::roundToInt (area.getY());
+        const auto w = juce::roundToInt (area.getWidth());
+        const auto h = juce::roundToInt (area.getHeight());
+
+        g.setColour (kBlack.withAlpha ((juce::uint8) 0x8c));
+        g.drawText (text, x, y + 2, w, h, justification, true);
+        g.setColour (kBlack.withAlpha ((juce::uint8) 0xd9));
+        g.drawText (text, x, y + 1, w, h, justification, true);
+        g.setColour (kWhite);
+        g.drawText (text, x, y, w, h, justification, true);
+    }
+} // namespace
+
+MorphBar::MorphBar (QuorAudioProcessor& processorToUse)
+    : processor (processorToUse),
+      attachment (morphPosParameter (processorToUse),
+                  [this] (float value)
+                  {
+                      shownPercent = value;
+                      repaint();
+                  })
+{
+    attachment.sendInitialUpdate();
+}
+
+MorphBar::~MorphBar() = default;
+
+bool MorphBar::isAutoSweepOn() const noexcept
+{
+    return processor.autoSweepParam != nullptr && processor.autoSweepParam->load() > 0.5f;
+}
+
+void MorphBar::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isRightButtonDown())
+    {
+        createMidiLearnMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
+        return;
+    }
+
+    // Whether this press seeks the running sweep or edits morphPos is decided once, here.
+    dragging = true;
+    seeking = isAutoSweepOn();
+
+    const auto percent = morphPercentForX (event.position.x, (float) getWidth());
+
+    if (seeking)
+    {
+        processor.seekPercent.exchange (percent);
+        return;
+    }
+
+    attachment.beginGesture();
+    attachment.setValueAsPartOfGesture (percent);
+}
+
+void MorphBar::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! dragging)
+        return;
+
+    const auto percent = morphPercentForX (event.position.x, (float) getWidth());
+
+    if (seeking)
+        processor.seekPercent.exchange (percent);
+    else
+        attachment.setValueAsPartOfGesture (percent);
+}
+
+void MorphBar::mouseUp (const juce::MouseEvent&)
+{
+    if (dragging && ! seeking)
+        attachment.endGesture();
+
+    dragging = false;
+    seeking = false;
+}
+
+juce::PopupMenu MorphBar::createMidiLearnMenu() const
+{
+    const auto learnedCc = processor.morphCC.load();
+    auto* owner = &processor;
+
+    juce::PopupMenu menu;
+
+    if (processor.midiLearnArmed.load())
+        menu.addItem (1, "Waiting for a CC... (move a knob on your controller)", false, false);
+    else
+        menu.addItem ("Learn MIDI CC", [owner] { owner->midiLearnArmed.exchange (true); });
+
+    if (learnedCc >= 0)
+        menu.addItem ("Forget CC " + juce::String (learnedCc), [owner] { owner->morphCC.exchange (-1); });
+
+    return menu;
+}
+
+float MorphBar::getDisplayedPercent() const noexcept
+{
+    const auto value = isAutoSweepOn() ? (float) processor.liveMorphPercent.load() : shownPercent;
+    return value < 0.0f ? 0.0f : juce::jmin (value, 100.0f);
+}
+
+void MorphBar::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const juce::Rectangle<float> bounds { 0.0f, 0.0f, w, h };
+    const auto value = getDisplayedPercent();
+
+    drawRecess (g, bounds, 8.0f);
+
+    juce::Path rounded;
+    rounded.addRoundedRectangle (bounds, 8.0f);
+
+    const auto fill = w * value / 100.0f;
+
+    if (fill > 1.5f)
+    {
+        juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (rounded);
+
+        g.setGradientFill (juce::ColourGradient (kViolet, 0.0f, 0.0f, kCyan, fill, 0.0f, false));
+        g.fillRect (0.0f, 0.0f, fill, h);
+
+        juce::ColourGradient sheen (kWhite.withAlpha (0.35f), 0.0f, 0.0f, kBlack.withAlpha (0.25f), 0.0f, h, false);
+        sheen.addColour (0.45, juce::Colour (0x00ffffff));
+        g.setGradientFill (sheen);
+        g.fillRect (0.0f, 0.0f, fill, h);
+    }
+
+    const auto thumbCentre = fill < 2.0f ? 2.0f : juce::jmin (fill, w - 2.0f);
+
+    {
+        juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (rounded);
+
+        juce::Path thumb;
+        thumb.addRoundedRectangle (thumbCentre - 1.5f, 1.0f, 3.0f, h - 2.0f, 2.0f);
+        drawGlowPath (g, thumb, kAmber.withAlpha (0.7f), 8);
+
+        juce::ColourGradient thumbFill (kAmber.interpolatedWith (kWhite, 0.12f), thumbCentre - 1.5f, 1.0f,
+                                        kAmber.interpolatedWith (kBlack, 0.34f), thumbCentre - 1.5f, h - 1.0f, false);
+        thumbFill.addColour (0.55, kAmber);
+        g.setGradientFill (thumbFill);
+        g.fillPath (thumb);
+
+        if (fill > 4.0f && fill < w - 4.0f)
+        {
+            g.setColour (kBlack.withAlpha (0.45f));
+            g.drawRoundedRectangle (thumbCentre - 2.0f, 0.5f, 4.0f, juce::jmax (h - 1.0f, 0.0f), 2.0f, 1.0f);
+        }
+    }
+
+    g.setFont (makeFont (17.0f, true));
+    drawEmbossedText (g, juce::String (value, 1) + "%", bounds, juce::Justification::centred);
+
+    g.setFont (makeFont (20.0f, true));
+    const juce::Rectangle<float> ends { 10.0f, 0.0f, juce::jmax (w - 20.0f, 0.0f), juce::jmax (h, 0.0f) };
+    drawEmbossedText (g, "A", ends, juce::Justification::centredLeft);
+    drawEmbossedText (g, "B", ends, juce::Justification::centredRight);
+}
+} // namespace ui

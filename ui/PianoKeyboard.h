@@ -1,0 +1,79 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+
+class QuorAudioProcessor;
+
+namespace ui
+{
+inline constexpr int numKeyboardKeys = 12;
+
+// True for the pitch classes of black keys (C = 0).
+bool isBlackPitchClass (int pitchClass) noexcept;
+
+// The geometry of a one-octave keyboard laid out from its root: key i is the pitch i semitones above
+// the root, drawn black or white by its real pitch class. Keys sit in (5, 5, width - 10, height - 10).
+class KeyboardLayout
+{
+public:
+    KeyboardLayout (float width, float height, int root) noexcept;
+
+    int getRoot() const noexcept { return root; }
+    int getPitchClass (int key) const noexcept { return (root + key) % 12; }
+    bool isBlack (int key) const noexcept { return black[(size_t) key]; }
+
+    // The hit area of a key: the white key's column or the black key's rectangle.
+    juce::Rectangle<float> getHitBounds (int key) const noexcept;
+
+    // The key body as drawn: a white key one pixel inside its hit area, a black key as its hit area.
+    juce::Rectangle<float> getDrawnBounds (int key) const noexcept;
+
+    // The key under a point, black keys first; -1 when the point is on no key.
+    int keyAt (juce::Point<float> point) const noexcept;
+
+    float getUsableWidth() const noexcept { return usableWidth; }
+    float getUsableHeight() const noexcept { return usableHeight; }
+    float getWhiteKeyWidth() const noexcept { return whiteKeyWidth; }
+
+private:
+    juce::Rectangle<float> getWhiteKeyBounds (int whiteIndex) const noexcept;
+    juce::Rectangle<float> getBlackKeyBounds (int whitesBefore) const noexcept;
+
+    int root;
+    float usableWidth, usableHeight, whiteKeyWidth;
+    std::array<bool, numKeyboardKeys> black {};
+    std::array<int, numKeyboardKeys> whitesBefore {};
+};
+
+// One scale's octave of note toggles, laid out from the scale's root. A click toggles the key's note
+// as one complete gesture; the note the generator is sounding from this scale lights its key green.
+class PianoKeyboard : public juce::Component
+{
+public:
+    PianoKeyboard (QuorAudioProcessor& processor, char prefix, int side, juce::Colour scaleColour);
+    ~PianoKeyboard() override;
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+
+    bool isNoteOn (int key) const noexcept { return noteOn[(size_t) key]; }
+    KeyboardLayout getLayout() const noexcept;
+
+private:
+    void paintKey (juce::Graphics& g, juce::Rectangle<float> bounds, float radius, bool on, bool lit, bool white) const;
+    void paintSoundingFill (juce::Graphics& g, juce::Rectangle<float> bounds, float radius, float velocity) const;
+
+    QuorAudioProcessor& processor;
+    int side;
+    juce::Colour scaleColour;
+    std::array<bool, numKeyboardKeys> noteOn {};
+    std::array<std::unique_ptr<juce::ParameterAttachment>, numKeyboardKeys> attachments;
+    const std::atomic<float>* rootValue = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoKeyboard)
+};
+} // namespace ui
