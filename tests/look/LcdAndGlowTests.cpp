@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "look/RenderHelpers.h"
+#include "ui/Fonts.h"
+#include "ui/LcdAndGlowDrawing.h"
+#include "ui/Palette.h"
+#include "ui/PanelDrawing.h"
+
+namespace
+{
+const juce::Colour kPureRed { 0xffff0000 };
+const juce::Colour kUnlitSegment { 0xff1e2733 };
+
+// A 20 x 160 meter: inner height 154, segments (154 - 22) / 12 = 11 px high, 2 px apart.
+juce::Image meter (float level)
+{
+    return lookTest::render (20, 160, [=] (juce::Graphics& g) { ui::drawLedMeter (g, { 0.0f, 0.0f, 20.0f, 160.0f }, level); });
+}
+
+juce::Colour segmentColour (const juce::Image& image, int i)
+{
+    const float top = 3.0f + 154.0f - (float) (i + 1) * 11.0f - 2.0f * (float) i;
+    return image.getPixelAt (10, (int) (top + 5.5f));
+}
+
+TEST (LedMeter, LightsSegmentsFromTheBottomInGreenAmberAndRed)
+{
+    const std::pair<float, int> cases[] = { { -0.3f, 0 }, { 0.0f, 0 }, { 0.01f, 1 }, { 0.75f, 9 }, { 0.76f, 10 },
+                                            { 1.0f, 12 }, { 4.0f, 12 } };
+    for (auto [level, litCount] : cases)
+    {
+        const auto image = meter (level);
+        for (int i = 0; i < 12; ++i)
+        {
+            const auto expected = i >= litCount ? kUnlitSegment : i < 9 ? ui::kGreen : i < 11 ? ui::kAmber : ui::kRed;
+            EXPECT_EQ (segmentColour (image, i), expected) << "level " << level << " segment " << i;
+        }
+    }
+}
+
+TEST (LedMeter, BelowItsMinimumHeightDrawsOnlyTheCase)
+{
+    // 28 px leaves segments 0 px high; less would give negative heights.
+    for (float height : { 28.0f, 20.0f, 8.0f, 0.0f })
+    {
+        const auto image = lookTest::render (20, 80, [=] (juce::Graphics& g) {
+            ui::drawLedMeter (g, { 0.0f, 30.0f, 20.0f, height }, 1.0f);
+        });
+        const auto drawn = lookTest::visibleBounds (image);
+        EXPECT_TRUE (drawn.isEmpty() || juce::Rectangle<int> (0, 30, 20, (int) height).expanded (1).contains (drawn)) << "height " << height;
+        EXPECT_EQ (lookTest::countPixels (image, [] (juce::Colour c) { return c.getGreen() > 100; }), 0) << "height " << height;
+    }
+}
+
+TEST (GlowPath, DrawsOnlyAGlowAroundThePath)
+{
+    juce::Path square;
+    square.addRectangle (20.0f, 20.0f, 20.0f, 20.0f);
+    const auto image = lookTest::render (60, 60, [&] (juce::Graphics& g) { ui::drawGlowPath (g, square, kPureRed, 6); });
+    const auto drawn = lookTest::visibleBounds (image);
+    EXPECT_TRUE (drawn.contains (juce::Rectangle<int> (16, 16, 28, 28)));
+    EXPECT_TRUE (juce::Rectangle<int> (12, 12, 36, 36).contains (drawn));
+    EXPECT_GT (lookTest::redExcess (image.getPixelAt (30, 30)), 100);
+}
+
+TEST (GlowPath, EmptyOrHugePathsDrawNothingAndLeaveTheGraphicsAsItWas)
+{
+    juce::Path movesOnly;
+    movesOnly.startNewSubPath (5.0f, 5.0f);
+    juce::Path huge;
+    huge.addRectangle (0.0f, 0.0f, 5000.0f, 10.0f);
+    juce::Path empty;
+    for (const auto* path : { &movesOnly, &huge, &empty })
+    {
+        const auto image = lookTest::render (60, 60, [&] (juce::Graphics& g) {
+            g.setColour (ui::kCyan);
+            ui::drawGlowPath (g, *path, kPureRed, 6);
+            g.fillRect (0, 0, 1, 1);  // still in the caller's colour and coordinates
+        });
+        EXPECT_EQ (lookTest::visibleBounds (image), juce::Rectangle<int> (0, 0, 1, 1));
+        EXPECT_EQ (image.getPixelAt (0, 0), ui::kCyan);
+    }
+}
+
+TEST (GlowPath, RadiusBelowOneIsRaisedToOne)
+{
+    juce::Path dot;
+    dot.addEllipse (10.0f, 10.0f, 4.0f, 4.0f);
+    for (int radius : { 0, -3 })
+    {
+        const auto image = lookTest::render (30, 30, [&] (juce::Graphics& g) { ui::drawGlowPath (g, dot, kPureRed, radius); });
+        EXPECT_FALSE (lookTest::visibleBounds (image).isEmpty());
+    }
+}
+
+TEST (GlowText, CentresTheGlowVerticallyEvenForBottomJustifiedText)
+{
+    const juce::Rectangle<int> area (10, 10, 100, 60);
+    auto draw = [&] (juce::Justification justification, int glowRadius) {
+        return lookTest::render (120, 80, [&] (juce::Graphics& g) {
+            g.setFont (ui::makeFont (16.0f, true));
+            ui::drawGlowText (g, "120", area, justification, kPureRed, glowRadius);
+        });
+    };
+    const auto bottom = draw (juce::Justification::bottomLeft, 4);
+    const auto drawn = lookTest::visibleBounds (bottom);
+    EXPECT_LT (drawn.getY(), area.getCentreY() - 4);  // the glow reaches up to the middle
+    EXPECT_GT (drawn.getBottom(), area.getBottom() - 6);  // the text sits at the bottom
+}
+
+TEST (GlowText, EmptyTextDrawsNothingButSetsTheColour)
+{
+    const auto image = lookTest::render (60, 30, [] (juce::Graphics& g) {
+        ui::drawGlowText (g, {}, { 0, 0, 60, 30 }, juce::Justification::centred, ui::kAmber, 4);
+        g.fillRect (0, 0, 1, 1);
+    });
+    EXPECT_EQ (lookTest::visibleBounds (image), juce::Rectangle<int> (0, 0, 1, 1));
+    EXPECT_EQ (image.getPixelAt (0, 0), ui::kAmber);
+}
+
+TEST (TextWithShadow, ShadowSitsOnePixelRightAndDown)
+{
+    auto draw = [] (auto&& paint) {
+        return lookTest::render (40, 30, [&] (juce::Graphics& g) {
+            g.setFont (ui::makeFont (20.0f));
+            paint (g);
+        });
+    };
+    // With a transparent text colour only the shadow remains.
+    const auto shadow = draw ([] (juce::Graphics& g) {
+        ui::drawTextWithShadow (g, "Hi", { 0, 0, 40, 30 }, juce::Justification::centred, juce::Colours::transparentBlack);
+    });
+    const auto text = draw ([] (juce::Graphics& g) {
+        g.setColour (ui::kWhite);
+        g.drawText ("Hi", juce::Rectangle<int> (0, 0, 40, 30), juce::Justification::centred, true);
+    });
+    ASSERT_FALSE (lookTest::visibleBounds (text).isEmpty());
+    EXPECT_EQ (lookTest::visibleBounds (shadow), lookTest::visibleBounds (text).translated (1, 1));
+    EXPECT_EQ (shadow.getPixelAt (lookTest::visibleBounds (shadow).getCentreX(), lookTest::visibleBounds (shadow).getCentreY()).getRed(), 0);
+}
+
+TEST (LcdScanlines, DrawOneDarkLineEveryThreePixels)
+{
+    const auto image = lookTest::render (40, 20, [] (juce::Graphics& g) {
+        g.fillAll (ui::kWhite);
+        ui::drawLcdScanlines (g, { 0.0f, 0.0f, 40.0f, 20.0f });
+    });
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ (image.getPixelAt (20, y).getBrightness() < 0.95f, y % 3 == 0) << "row " << y;
+
+    const auto thin = lookTest::render (40, 5, [] (juce::Graphics& g) { ui::drawLcdScanlines (g, { 0.0f, 2.0f, 40.0f, 1.0f }); });
+    EXPECT_EQ (lookTest::visibleBounds (thin).getY(), 2);
+    EXPECT_EQ (lookTest::visibleBounds (thin).getHeight(), 1);
+}
+
+// Every surface stays inside its bounds. (Plates and wells narrower than twice their corner radius
+// draw their edge lines from x + r to right - r, past their ends.)
+TEST (Surfaces, StayInsideTheirBounds)
+{
+    const std::pair<const char*, std::function<void (juce::Graphics&, juce::Rectangle<float>)>> helpers[] = {
+        { "panel plate", [] (juce::Graphics& g, juce::Rectangle<float> b) { ui::drawMetalPlate (g, b, 10.0f, true); } },
+        { "backplate", [] (juce::Graphics& g, juce::Rectangle<float> b) { ui::drawMetalPlate (g, b, 16.0f, false); } },
+        { "recess", [] (juce::Graphics& g, juce::Rectangle<float> b) { ui::drawRecess (g, b, 4.0f); } },
+        { "lcd", [] (juce::Graphics& g, juce::Rectangle<float> b) { ui::drawLcdScreen (g, b, ui::kEmerald); } },
+        { "scanlines", [] (juce::Graphics& g, juce::Rectangle<float> b) { ui::drawLcdScanlines (g, b); } },
+        { "meter", [] (juce::Graphics& g, juce::Rectangle<float> b) { ui::drawLedMeter (g, b, 1.0f); } },
+    };
+    for (const auto& [name, draw] : helpers)
+        for (auto size : { juce::Point { 60, 40 }, juce::Point { 30, 12 } })
+        {
+            const juce::Rectangle<int> bounds (20, 20, size.x, size.y);
+            const auto image = lookTest::render (100, 100, [&] (juce::Graphics& g) { draw (g, bounds.toFloat()); });
+            const auto drawn = lookTest::visibleBounds (image);
+            EXPECT_TRUE (drawn.isEmpty() || bounds.expanded (1).contains (drawn))
+                << name << " at " << size.x << " x " << size.y << " drew " << drawn.toString();
+        }
+}
+} // namespace
