@@ -1,5 +1,6 @@
 #include "ui/KnobAndKeyDrawing.h"
 
+#include "ui/DrawingPrimitives.h"
 #include "ui/LcdAndGlowDrawing.h"
 #include "ui/Palette.h"
 
@@ -34,17 +35,7 @@ void fillCircle (juce::Graphics& g, juce::Point<float> centre, float radius)
     g.fillEllipse (centre.x - radius, centre.y - radius, radius * 2.0f, radius * 2.0f);
 }
 
-juce::ColourGradient radial (juce::Point<float> centre, juce::Point<float> edge,
-                             std::initializer_list<std::pair<double, juce::uint32>> stops)
-{
-    juce::ColourGradient gradient;
-    gradient.isRadial = true;
-    gradient.point1 = centre;
-    gradient.point2 = edge;
-    for (auto [position, argb] : stops)
-        gradient.addColour (position, juce::Colour (argb));
-    return gradient;
-}
+using drawing::gradient;
 
 void drawRadialLines (juce::Graphics& g, juce::Point<float> centre, int count, float from, float step,
                       float inner, float outer, float thickness)
@@ -65,8 +56,8 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float proportio
 
     // Well.
     const float r1 = 0.95f * R;
-    g.setGradientFill (radial ({ c.x, c.y - 0.24f * r1 }, { c.x, c.y + 0.9f * r1 },
-                               { { 0.0, 0xff0c0d10 }, { 0.7, 0xff17181c }, { 1.0, 0xff26282e } }));
+    g.setGradientFill (gradient (juce::Colour (0xff0c0d10), { c.x, c.y - 0.24f * r1 }, juce::Colour (0xff26282e),
+                                 { c.x, c.y + 0.9f * r1 }, true, { { 0.7, juce::Colour (0xff17181c) } }));
     fillCircle (g, c, r1);
 
     // Arc track and value arc.
@@ -96,8 +87,9 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float proportio
     fillCircle (g, { c.x, c.y + 0.1f * R }, k + 0.1f * R);
     g.setColour (kBlack.withAlpha ((juce::uint8) 0x59));
     fillCircle (g, { c.x, c.y + 0.06f * R }, k + 0.04f * R);
-    g.setGradientFill (radial ({ c.x, c.y - 0.4f * k }, { c.x, c.y + 0.96f * k },
-                               { { 0.0, 0xff3a3d44 }, { 0.42, 0xff26282d }, { 0.72, 0xff191a1e }, { 1.0, 0xff101114 } }));
+    g.setGradientFill (gradient (juce::Colour (0xff3a3d44), { c.x, c.y - 0.4f * k }, juce::Colour (0xff101114),
+                                 { c.x, c.y + 0.96f * k }, true,
+                                 { { 0.42, juce::Colour (0xff26282d) }, { 0.72, juce::Colour (0xff191a1e) } }));
     fillCircle (g, c, k);
     g.setColour (kWhite.withAlpha ((juce::uint8) 0x38));
     g.strokePath (arc (c, k - 1.0f, -1.1f, 1.1f), stroke (juce::jmax (0.035f * R, 1.0f)));
@@ -112,8 +104,8 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float proportio
     const float cap = 0.308f * R;
     g.setColour (kBlack.withAlpha ((juce::uint8) 0x66));
     fillCircle (g, { c.x, c.y + 0.03f * R }, cap + 0.025f * R);
-    g.setGradientFill (radial ({ c.x, c.y - 0.36f * cap }, { c.x, c.y + cap },
-                               { { 0.0, 0xff33363d }, { 0.7, 0xff202226 }, { 1.0, 0xff16171b } }));
+    g.setGradientFill (gradient (juce::Colour (0xff33363d), { c.x, c.y - 0.36f * cap }, juce::Colour (0xff16171b),
+                                 { c.x, c.y + cap }, true, { { 0.7, juce::Colour (0xff202226) } }));
     fillCircle (g, c, cap);
     g.setColour (kWhite.withAlpha ((juce::uint8) 0x2e));
     g.strokePath (arc (c, cap - 0.8f, -1.2f, 1.2f), stroke (1.0f));

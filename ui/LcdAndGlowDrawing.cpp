@@ -1,5 +1,6 @@
 #include "ui/LcdAndGlowDrawing.h"
 
+#include "ui/DrawingPrimitives.h"
 #include "ui/Palette.h"
 
 namespace ui
@@ -9,17 +10,8 @@ namespace
 constexpr int kMaxGlowImageSize = 4096;
 constexpr float kLcdCorner = 8.0f;
 
-juce::Path roundedRectangle (juce::Rectangle<float> bounds, float radius)
-{
-    juce::Path p;
-    p.addRoundedRectangle (bounds, radius);
-    return p;
-}
-
-juce::Rectangle<float> outlineBounds (juce::Rectangle<float> b)
-{
-    return { b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f), juce::jmax (b.getHeight() - 1.0f, 0.0f) };
-}
+using drawing::outlineBounds;
+using drawing::roundedRectangle;
 } // namespace
 
 void drawGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, int radius)

@@ -1,6 +1,7 @@
 #include "ui/PanelDrawing.h"
 
 #include "ui/ComponentProperties.h"
+#include "ui/DrawingPrimitives.h"
 #include "ui/LcdAndGlowDrawing.h"
 #include "ui/Palette.h"
 
@@ -12,26 +13,9 @@ const juce::Colour kTransparentWhite { 0x00ffffff };
 const juce::Colour kTransparentBlack { 0x00000000 };
 const juce::Colour kOutline { 0xff0b0c0e };
 
-juce::Path roundedRectangle (juce::Rectangle<float> bounds, float radius)
-{
-    juce::Path p;
-    p.addRoundedRectangle (bounds, radius);
-    return p;
-}
-
-juce::Rectangle<float> outlineBounds (juce::Rectangle<float> b)
-{
-    return { b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f), juce::jmax (b.getHeight() - 1.0f, 0.0f) };
-}
-
-juce::ColourGradient gradient (juce::Colour c1, juce::Point<float> p1, juce::Colour c2, juce::Point<float> p2,
-                               bool isRadial, std::initializer_list<std::pair<double, juce::Colour>> stops = {})
-{
-    juce::ColourGradient result (c1, p1, c2, p2, isRadial);
-    for (auto [position, colour] : stops)
-        result.addColour (position, colour);
-    return result;
-}
+using drawing::gradient;
+using drawing::outlineBounds;
+using drawing::roundedRectangle;
 
 void fillPlateGradients (juce::Graphics& g, juce::Rectangle<float> b)
 {

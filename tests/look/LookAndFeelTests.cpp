@@ -125,7 +125,8 @@ TEST_F (TextButtonFixture, HighlightBrightensTheTextOnlyBelowHalfLit)
 juce::Image tempoSlider (const juce::String& componentId, double minimum = 40.0, double maximum = 300.0,
                          double value = 120.0)
 {
-    juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    // Set up as the editor's tempo slider: a bar without a text box.
+    juce::Slider slider (juce::Slider::LinearBar, juce::Slider::NoTextBox);
     slider.setRange (minimum, maximum);
     slider.setValue (value, juce::dontSendNotification);
     slider.setTextValueSuffix (" BPM");
@@ -148,7 +149,7 @@ TEST (TempoReadout, PositionRailDividesByAtLeastOne)
     const auto image = tempoSlider ("bpm", 0.0, 0.5, 0.5);
     const auto lcd = lookTest::visibleBounds (image);
     const int railLeft = lcd.getX() + 5, railWidth = lcd.getWidth() - 10;
-    auto isInk = [&] (int x) { return image.getPixelAt (x, 25).getGreen() > 150; };
+    auto isInk = [&] (int x) { return image.getPixelAt (x, lcd.getBottom() - 5).getGreen() > 150; };
     EXPECT_TRUE (isInk (railLeft + railWidth / 2 - 4));
     EXPECT_FALSE (isInk (railLeft + railWidth / 2 + 4));
 }
