@@ -34,6 +34,7 @@ QuorAudioProcessor::QuorAudioProcessor()
     freezeParam = raw ("freeze");
     transposeParam = raw ("transpose");
     synthVolParam = raw ("synthVol");
+    morphPosParameter = valueTreeState.getParameter ("morphPos");
 
     applyFactoryPreset (valueTreeState, getFactoryPresets().front());
     currentPreset = 0;
@@ -75,8 +76,12 @@ void QuorAudioProcessor::bindScaleParameters (char prefix, ScaleParameters& out)
     out.root = raw ("Root");
 }
 
-void QuorAudioProcessor::prepareToPlay (double sampleRate, int)
+void QuorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // Hosts set the rate before this call; doing it here too lets the processor be driven offline.
+    setRateAndBufferSizeDetails (sampleRate, maximumExpectedSamplesPerBlock);
+    generatedMidiReserve.prepare (maxGeneratedMidiBytes);
+
     lastBlockEndBeat = -1.0;
     heldNote = -1;
     freeRunBeat = 0.0;
@@ -86,8 +91,7 @@ void QuorAudioProcessor::prepareToPlay (double sampleRate, int)
 
 void QuorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    buffer.clear();
-    midi.clear();
+    generateBlock (buffer, midi);
     routeGeneratedBlock (buffer, midi);
 }
 
@@ -132,6 +136,7 @@ juce::String QuorAudioProcessor::getOutputId() const
         return instrumentKeyForId (instrumentIndex.load());
 
     return midiOutputSlot.getDeviceId();
+
 }
 
 juce::AudioProcessorEditor* QuorAudioProcessor::createEditor()

@@ -2,12 +2,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/MidiBufferReserve.h"
 #include "engine/MidiOutputSlot.h"
 #include "engine/ScaleParameters.h"
 #include "instruments/BuiltInSynth.h"
 
 #include <array>
 #include <atomic>
+
+struct ScaleSnapshot;
 
 // The plug-in processor: owns the parameters, the generator state, the built-in instruments and the
 // MIDI output, and the atomics through which the audio thread and the user interface talk.
@@ -50,6 +53,24 @@ public:
 
     // The standalone start option: one of the "--pose" tags; an empty tag changes nothing.
     void applyPose (const juce::String& tag);
+
+    // Note generator: runs first in every block, consumes the incoming MIDI (controllers only have
+    // an effect) and leaves the generated notes in `midi`.
+    void generateBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    // Ends the generator's sounding note and adds All Notes Off, twice, at sample 0.
+    void allNotesOff (juce::MidiBuffer& midi);
+
+    // Timing from the parameters, in beats at `bpm`. The Random mode draws from `random` and
+    // publishes its choice in randomIntervalIndex / randomLengthIndex.
+    double intervalBeats (double bpm);
+    double lengthBeats (double bpm);
+    double morphDurationBeats (double bpm) const;
+    // Morph position 0..1 at `beat`: the hand-set position, or the auto-sweep's while it is on.
+    double morphPositionAt (double beat, double bpm) const;
+
+    // A note-off and a note-on per pass, plus two rounds of All Notes Off.
+    static constexpr int maxEventPassesPerBlock = 4096;
+    static constexpr size_t maxGeneratedMidiBytes = (2 * maxEventPassesPerBlock + 6) * (sizeof (juce::int32) + sizeof (juce::uint16) + 3);
 
     //==============================================================================
     juce::AudioProcessorValueTreeState valueTreeState;
@@ -129,6 +150,26 @@ public:
 private:
     // Sends the generated block down the current route: built-in sound, MIDI device or host.
     void routeGeneratedBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
+
+    struct BlockTimeline;
+
+    void applyIncomingControllers (const juce::MidiBuffer& midi);
+    void setMorphPercent (double percent);
+    void handleStoppedBlock (bool freeRunning, juce::MidiBuffer& midi);
+    BlockTimeline followTimeline (bool freeRunning, const double* hostBeat, int numSamples, double beatsPerSample,
+                                  juce::MidiBuffer& midi);
+    void resynchronise (double beat);
+    void rescaleFreeTimes (double blockStart, double bpm);
+    void followSweepSwitch (double blockStart, double bpm);
+    void applySeek (double blockStart, double bpm);
+    void shortenInterval (double blockStart, double bpm);
+    bool holdFrozenNote (double blockStart, juce::MidiBuffer& midi);
+    void runEvents (const BlockTimeline& block, double bpm, juce::MidiBuffer& midi);
+    void playEvent (const BlockTimeline& block, const ScaleSnapshot (&scales)[2], double bpm, juce::MidiBuffer& midi);
+    void recordEvent (int entry);
+
+    juce::RangedAudioParameter* morphPosParameter = nullptr;
+    MidiBufferReserve generatedMidiReserve;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorAudioProcessor)
 };
