@@ -1,0 +1,218 @@
+#include "instruments/BuiltInSynth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float delayFeedback = 0.35f;
+constexpr float delayOutputLevel = 0.3f;
+
+std::vector<float> zeros (double rate, double seconds)
+{
+    return std::vector<float> (static_cast<size_t> (std::max (1, static_cast<int> (rate * seconds))), 0.0f);
+}
+} // namespace
+
+void BuiltInSynth::prepareSynth (double rate)
+{
+    sampleRate = rate;
+
+    for (auto& voice : voices)
+    {
+        if (rate > 0.0)
+        {
+            voice.ampEnvelope.setSampleRate (rate);
+            voice.modEnvelope.setSampleRate (rate);
+        }
+
+        voice.ampEnvelope.setParameters ({ 0.012f, 0.25f, 0.8f, 2.2f });
+        voice.modEnvelope.setParameters ({ 0.002f, 0.5f, 0.25f, 1.0f });
+        voice.ampEnvelope.reset();
+        voice.modEnvelope.reset();
+        voice.phase = voice.phaseUp = voice.phaseDown = voice.lfoPhase = 0.0;
+        voice.note = -1;
+        voice.sampleBuffer = nullptr;
+        voice.karplusBuffer.assign (static_cast<size_t> (std::max (1024, static_cast<int> (rate * 0.125))), 0.0f);
+    }
+
+    stealIndex = 0;
+    delayLeft = zeros (rate, 0.32);
+    delayRight = zeros (rate, 0.48);
+    delayPosLeft = delayPosRight = 0;
+    dryBus.assign (busLength, 0.0f);
+    sendBus.assign (busLength, 0.0f);
+
+    if (rate > 0.0)
+        reverb.setSampleRate (rate);
+
+    juce::Reverb::Parameters parameters;
+    parameters.roomSize = 0.7f;
+    parameters.damping = 0.35f;
+    parameters.wetLevel = 0.33f;
+    parameters.dryLevel = 0.85f;
+    parameters.width = 1.0f;
+    parameters.freezeMode = 0.0f;
+    reverb.setParameters (parameters);
+    reverb.reset();
+}
+
+float BuiltInSynth::instrumentSendLevel (int instrument) noexcept
+{
+    switch (instrument)
+    {
+        case InstrumentId::pureSine:
+        case InstrumentId::triangle: return 0.25f;
+        case InstrumentId::piano:    return 0.0f;
+        case InstrumentId::ePiano:
+        case InstrumentId::bells:    return 0.8f;
+        case InstrumentId::organ:    return 0.35f;
+        default:                     return 1.0f;
+    }
+}
+
+void BuiltInSynth::renderVoices (int upTo) noexcept
+{
+    if (upTo <= blockPosition)
+        return;
+
+    const int length = upTo - blockPosition;
+
+    for (auto& voice : voices)
+    {
+        if (! voice.ampEnvelope.isActive())
+            continue;
+
+        renderVoice (voice, dryBus.data() + blockPosition, sendBus.data() + blockPosition, length,
+                     blockGain * voiceScale, instrumentSendLevel (voice.instrument));
+
+        if (voice.note >= 0)
+            voice.heldSamples = length > std::numeric_limits<int>::max() - voice.heldSamples
+                              ? std::numeric_limits<int>::max()
+                              : voice.heldSamples + length;
+    }
+
+    blockPosition = upTo;
+}
+
+void BuiltInSynth::handleMidiEvent (const juce::uint8* data, int size, int instrument) noexcept
+{
+    if (size < 1)
+        return;
+
+    const int type = data[0] & 0xF0;
+    const int d1 = size > 1 ? data[1] : 0;
+    const int d2 = size > 2 ? data[2] : 0;
+
+    if (type == 0x90 && d2 != 0)
+    {
+        auto idle = std::find_if (voices.begin(), voices.end(), [] (const SynthVoice& v) { return ! v.ampEnvelope.isActive(); });
+        SynthVoice* voice = idle != voices.end() ? &*idle : nullptr;
+
+        if (voice == nullptr)
+        {
+            voice = &voices[(size_t) stealIndex];
+            stealIndex = (stealIndex + 1) % numVoices;
+        }
+
+        startVoice (*this, *voice, d1, static_cast<float> (d2) * (1.0f / 127.0f), instrument);
+        return;
+    }
+
+    const bool allNotesOff = type == 0xB0 && d1 == 123;
+
+    if (type == 0x80 || (type == 0x90 && d2 == 0) || allNotesOff)
+        for (auto& voice : voices)
+            if (voice.note >= 0 && (allNotesOff || voice.note == d1))
+                releaseVoice (*this, voice);
+}
+
+void BuiltInSynth::applyDelay (std::vector<float>& line, int& position, float* channel, const float* dry,
+                               const float* send, int n) noexcept
+{
+    const int length = static_cast<int> (line.size());
+    int pos = position;
+
+    // Runs up to the end of the line never read a value written in the same run, so they vectorise.
+    for (int i = 0; i < n;)
+    {
+        const int run = std::min (n - i, length - pos);
+        float* tap = line.data() + pos;
+
+        for (int k = 0; k < run; ++k)
+        {
+            const float out = tap[k];
+            tap[k] = out * delayFeedback + send[i + k];
+            channel[i + k] += dry[i + k] + out * delayOutputLevel;
+        }
+
+        i += run;
+        pos += run;
+
+        if (pos == length)
+            pos = 0;
+    }
+
+    position = pos;
+}
+
+void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int instrument, float gain)
+{
+    const int n = buffer.getNumSamples();
+
+    // Nothing to do without a rate, samples or channels; and nothing can play before prepareSynth
+    // has sized the delay lines.
+    if (sampleRate <= 0.0 || n <= 0 || buffer.getNumChannels() < 1 || delayLeft.empty() || delayRight.empty())
+        return;
+
+    if (static_cast<int> (dryBus.size()) < n)
+    {
+        dryBus.resize ((size_t) n);
+        sendBus.resize ((size_t) n);
+    }
+
+    std::fill (dryBus.begin(), dryBus.begin() + n, 0.0f);
+    std::fill (sendBus.begin(), sendBus.begin() + n, 0.0f);
+    blockPosition = 0;
+    blockGain = gain;
+
+    for (const auto event : midi)
+    {
+        renderVoices (std::clamp (event.samplePosition, 0, n));
+        handleMidiEvent (event.data, event.numBytes, instrument);
+    }
+
+    renderVoices (n);
+
+    const bool stereo = buffer.getNumChannels() >= 2;
+    float* left = buffer.getWritePointer (0);
+    float* right = stereo ? buffer.getWritePointer (1) : nullptr;
+
+    applyDelay (delayLeft, delayPosLeft, left, dryBus.data(), sendBus.data(), n);
+
+    if (stereo)
+    {
+        applyDelay (delayRight, delayPosRight, right, dryBus.data(), sendBus.data(), n);
+        reverb.processStereo (left, right, n);
+    }
+    else
+    {
+        reverb.processMono (left, n);
+    }
+
+    float peak = 0.0f;
+
+    for (auto* channel : { left, right })
+    {
+        if (channel == nullptr)
+            continue;
+
+        for (int i = 0; i < n; ++i)
+        {
+            channel[i] = std::tanh (channel[i]);
+            peak = std::max (peak, std::abs (channel[i]));
+        }
+    }
+
+    peakLevel = peak;
+}

@@ -1,0 +1,131 @@
+#include "instruments/Oscillators.h"
+
+#include <algorithm>
+#include <cmath>
+
+void PhaseRotor::setStep (double step) noexcept
+{
+    for (int j = 0; j < lanes; ++j)
+    {
+        laneCos[(std::size_t) j] = std::cos (j * step);
+        laneSin[(std::size_t) j] = std::sin (j * step);
+    }
+
+    strideCos = std::cos (lanes * step);
+    strideSin = std::sin (lanes * step);
+}
+
+namespace
+{
+// Sample k = 8b + j is e^{i·start} · e^{i·8b·step} · e^{i·j·step}: the block factor advances by one
+// rotation per eight samples, and the eight lanes are independent, so the inner loop vectorises.
+template <bool withCos, typename Sample>
+void rotate (const PhaseRotor& rotor, double start, Sample* sinOut, Sample* cosOut, int n) noexcept
+{
+    constexpr int lanes = PhaseRotor::lanes;
+    const double* __restrict laneCos = rotor.laneCos.data();
+    const double* __restrict laneSin = rotor.laneSin.data();
+    double zc = std::cos (start), zs = std::sin (start);
+
+    for (int k = 0; k < n; k += lanes)
+    {
+        Sample* __restrict s = sinOut + k;
+        Sample* __restrict c = withCos ? cosOut + k : nullptr;
+
+        for (int j = 0; j < lanes; ++j)
+        {
+            s[j] = static_cast<Sample> (zs * laneCos[j] + zc * laneSin[j]);
+
+            if constexpr (withCos)
+                c[j] = static_cast<Sample> (zc * laneCos[j] - zs * laneSin[j]);
+        }
+
+        const double nextCos = zc * rotor.strideCos - zs * rotor.strideSin;
+        zs = zs * rotor.strideCos + zc * rotor.strideSin;
+        zc = nextCos;
+    }
+}
+} // namespace
+
+void PhaseRotor::fill (double start, float* sinOut, float* cosOut, int n) const noexcept
+{
+    if (cosOut != nullptr)
+        rotate<true> (*this, start, sinOut, cosOut, n);
+    else
+        rotate<false> (*this, start, sinOut, static_cast<float*> (nullptr), n);
+}
+
+void PhaseRotor::fill (double start, double* sinOut, int n) const noexcept
+{
+    rotate<false> (*this, start, sinOut, static_cast<double*> (nullptr), n);
+}
+
+void sinCosOfPhases (const double* x, double scale, float* sinOut, float* cosOut, int n) noexcept
+{
+    constexpr double twoOverPi = 0.63661977236758134308;
+    constexpr double roundMagic = 6755399441055744.0; // 1.5 · 2^52: adding it rounds to an integer
+    constexpr double piOver2Hi = 1.5707963267341256;  // 33 bits, so q · piOver2Hi is exact
+    constexpr double piOver2Lo = 6.077100506506192e-11;
+
+    for (int k = 0; k < n; ++k)
+    {
+        const double a = scale * x[k];
+        const double q = (a * twoOverPi + roundMagic) - roundMagic;
+        const double r = (a - q * piOver2Hi) - q * piOver2Lo; // |r| <= pi/4
+
+        // Quadrant q mod 4 (q is an integer, so q/4 has a fraction of 0, 1/4, 1/2 or 3/4).
+        const double quarterFloor = (q * 0.25 - 0.375 + roundMagic) - roundMagic;
+        const double quadrant = q - 4.0 * quarterFloor;
+
+        const double r2 = r * r;
+        const double sinR = r + r * r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0)))));
+        const double cosR = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0)))));
+
+        // cos and sin of quadrant · pi/2: 1, 0, -1, 0 and 0, 1, 0, -1.
+        const double cq = std::abs (quadrant - 2.0) - 1.0;
+        const double sq = 1.0 - std::abs (quadrant - 1.0);
+
+        sinOut[k] = static_cast<float> (cq * sinR + sq * cosR);
+        cosOut[k] = static_cast<float> (cq * cosR - sq * sinR);
+    }
+}
+
+namespace
+{
+template <std::size_t partials>
+void addSaw (const float* s, const float* c, float* out, int n) noexcept
+{
+    for (int k = 0; k < n; ++k)
+    {
+        std::array<float, partials> h;
+        harmonicSines (s[k], c[k], h);
+
+        float sum = 0.0f;
+        for (std::size_t i = 0; i < partials; ++i)
+            sum += h[i] * (1.0f / static_cast<float> (i + 1));
+
+        out[k] += 0.62f * sum;
+    }
+}
+} // namespace
+
+void addBandLimitedSaw (int partials, const float* s, const float* c, float* out, int n) noexcept
+{
+    switch (partials)
+    {
+        case 1: addSaw<1> (s, c, out, n); break;
+        case 2: addSaw<2> (s, c, out, n); break;
+        case 3: addSaw<3> (s, c, out, n); break;
+        case 4: addSaw<4> (s, c, out, n); break;
+        case 5: addSaw<5> (s, c, out, n); break;
+        case 6: addSaw<6> (s, c, out, n); break;
+        case 7: addSaw<7> (s, c, out, n); break;
+        case 8: addSaw<8> (s, c, out, n); break;
+        default: addSaw<9> (s, c, out, n); break;
+    }
+}
+
+int sawPartialCount (double frequency, double sampleRate) noexcept
+{
+    return static_cast<int> (std::clamp (0.35 * sampleRate / std::max (frequency, 20.0), 3.0, 9.0));
+}

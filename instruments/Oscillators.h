@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// Block kernels for the voices' oscillators. A voice asks for sines and cosines of a whole block of
+// phases at once, so the per-sample loops stay short and vectorise.
+
+// Steps e^{i·phase} through a block with a fixed phase step: eight lanes, each rotated by eight steps
+// at a time, re-seeded exactly from the start phase on every call.
+struct PhaseRotor
+{
+    static constexpr int lanes = 8;
+
+    std::array<double, lanes> laneCos {}, laneSin {}; // e^{i·j·step}
+    double strideCos = 1.0, strideSin = 0.0;          // e^{i·lanes·step}
+
+    void setStep (double step) noexcept;
+
+    // sin (and, when cosOut is given, cos) of start + k·step for k in [0, n). Writes n rounded up to
+    // a multiple of `lanes`.
+    void fill (double start, float* sinOut, float* cosOut, int n) const noexcept;
+    void fill (double start, double* sinOut, int n) const noexcept;
+};
+
+// sin and cos of scale·x[k] for k in [0, n), accurate to about 1e-8 for |scale·x| up to 1e6.
+void sinCosOfPhases (const double* x, double scale, float* sinOut, float* cosOut, int n) noexcept;
+
+// out[k] += 0.62 · Σ_{i=1..partials} sin(i·x_k) / i, from s = sin x_k and c = cos x_k; partials 1..9.
+void addBandLimitedSaw (int partials, const float* s, const float* c, float* out, int n) noexcept;
+
+// The number of saw partials that stay below 0.35 of the sample rate, 3 to 9.
+int sawPartialCount (double frequency, double sampleRate) noexcept;
+
+// sin(k·x) for k = 1..count from s = sin x and c = cos x at one sample: harmonics[k - 1].
+template <std::size_t count>
+inline void harmonicSines (float s, float c, std::array<float, count>& harmonics) noexcept
+{
+    const float twoC = 2.0f * c;
+    float previous = 0.0f, current = s;
+    harmonics[0] = s;
+
+    for (std::size_t k = 1; k < count; ++k)
+    {
+        const float next = twoC * current - previous;
+        previous = current;
+        current = next;
+        harmonics[k] = current;
+    }
+}

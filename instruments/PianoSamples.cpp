@@ -1,0 +1,104 @@
+#include "instruments/PianoSamples.h"
+
+#include "instruments/EmbeddedResources.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+int noteFromDigits (const char* name)
+{
+    return juce::String (name).retainCharacters ("0123456789").getIntValue();
+}
+
+constinit PianoSampleBank processBank { loadPianoSamples };
+} // namespace
+
+PianoSampleTable decodePianoSamples (const ResourceLookup& lookup)
+{
+    juce::OggVorbisAudioFormat format;
+    PianoSampleTable table;
+    table.reserve (pianoSampleNames.size());
+
+    for (const auto* name : pianoSampleNames)
+    {
+        int size = 0;
+        const auto* data = lookup (name, size);
+        const auto note = noteFromDigits (name);
+
+        if (data == nullptr || size <= 0 || note < 1 || note > 127)
+            continue;
+
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            format.createReaderFor (new juce::MemoryInputStream (data, static_cast<size_t> (size), false), true));
+
+        if (reader == nullptr || reader->lengthInSamples > std::numeric_limits<int>::max())
+            continue;
+
+        PianoSample sample;
+        sample.note = note;
+        sample.hard = ! juce::String (name).contains ("soft");
+        sample.sampleRate = reader->sampleRate;
+
+        const auto length = static_cast<int> (reader->lengthInSamples);
+        sample.buffer.setSize (1, length);
+        sample.buffer.clear();
+        reader->read (&sample.buffer, 0, length, 0, true, false);
+
+        table.push_back (std::move (sample));
+    }
+
+    std::sort (table.begin(), table.end(), [] (const PianoSample& a, const PianoSample& b) { return a.note < b.note; });
+    return table;
+}
+
+PianoSampleTable loadPianoSamples()
+{
+    return decodePianoSamples (findEmbeddedResource);
+}
+
+const PianoSampleTable& PianoSampleBank::get()
+{
+    std::call_once (once, [this]
+    {
+        table = loader();
+        built.store (&table, std::memory_order_release);
+    });
+
+    return table;
+}
+
+const PianoSampleTable& getPianoSamples()
+{
+    return processBank.get();
+}
+
+const PianoSampleTable* getPianoSamplesIfLoaded() noexcept
+{
+    return processBank.getIfBuilt();
+}
+
+const PianoSample* findPianoSample (const PianoSampleTable& table, int note, bool hard) noexcept
+{
+    const PianoSample* wanted = nullptr;
+    const PianoSample* other = nullptr;
+
+    for (const auto& sample : table)
+    {
+        auto& best = sample.hard == hard ? wanted : other;
+
+        if (best == nullptr || std::abs (note - sample.note) < std::abs (note - best->note))
+            best = &sample;
+    }
+
+    return wanted != nullptr ? wanted : other;
+}
+
+const PianoSample* findPianoSample (int note, bool hard)
+{
+    return findPianoSample (getPianoSamples(), note, hard);
+}

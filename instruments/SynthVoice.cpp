@@ -1,0 +1,466 @@
+#include "instruments/SynthVoice.h"
+
+#include "instruments/BuiltInSynth.h"
+#include "instruments/PianoSamples.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
+constexpr double phaseWrapLimit = 1024.0 * twoPi; // wrapping all three phases here keeps their precision
+constexpr int chunkSize = 256;                    // samples per inner pass; a multiple of PhaseRotor::lanes
+
+struct EnvelopeRow
+{
+    float attack, decay, sustain;
+};
+
+// Amplitude attack, decay and sustain per instrument id; the last row serves unknown ids.
+constexpr std::array<EnvelopeRow, 11> ampEnvelopeRows { {
+    { 0.012f, 0.25f, 0.8f }, { 0.003f, 0.25f, 0.8f }, { 0.006f, 0.25f, 0.8f }, { 0.006f, 0.25f, 0.8f },
+    { 0.001f, 0.1f, 1.0f },  { 0.002f, 1.2f, 0.35f }, { 0.004f, 0.05f, 1.0f }, { 0.28f, 0.25f, 0.8f },
+    { 0.001f, 0.1f, 1.0f },  { 0.001f, 3.5f, 0.0f },  { 0.012f, 0.25f, 0.8f },
+} };
+
+struct ReleaseRow
+{
+    float base;
+    bool lengthened;
+};
+
+constexpr std::array<ReleaseRow, 11> releaseRows { {
+    { 0.9f, true }, { 0.45f, true }, { 0.65f, true }, { 0.5f, true }, { 0.18f, false }, { 0.35f, true },
+    { 0.09f, false }, { 0.8f, true }, { 0.25f, false }, { 0.35f, false }, { 0.35f, true },
+} };
+
+size_t rowFor (int instrument) noexcept
+{
+    return instrument >= 0 && instrument <= InstrumentId::bells ? static_cast<size_t> (instrument) : 10;
+}
+
+juce::ADSR::Parameters modEnvelopeFor (int instrument) noexcept
+{
+    if (instrument == InstrumentId::ePiano)
+        return { 0.001f, 0.45f, 0.03f, 0.5f };
+
+    if (instrument == InstrumentId::bells)
+        return { 0.001f, 0.9f, 0.0f, 0.6f };
+
+    return { 0.002f, 0.5f, 0.25f, 1.0f };
+}
+
+//==============================================================================
+void startPluck (const BuiltInSynth& synth, SynthVoice& voice, int note, float velocity) noexcept
+{
+    auto& buffer = voice.karplusBuffer;
+    const auto period = static_cast<int> (synth.sampleRate / voice.frequency);
+    voice.karplusLength = period > 1 ? std::min (period, static_cast<int> (buffer.size()) - 1) : 2;
+    voice.karplusIndex = 0;
+
+    // The same note and velocity always give the same burst; louder notes are smoothed less.
+    juce::Random noise (static_cast<juce::int64> (note) * 7919 + static_cast<juce::int64> (velocity * 127.0f));
+    const float smoothing = 0.75f * velocity + 0.2f;
+    float y = 0.0f;
+    const auto burstLength = std::min (voice.karplusLength, static_cast<int> (buffer.size()));
+
+    for (int i = 0; i < burstLength; ++i)
+    {
+        const float r = noise.nextFloat();
+        y += (2.0f * r - 1.0f - y) * smoothing;
+        buffer[(size_t) i] = y;
+    }
+
+    // A fall of 60 dB over T seconds, before the loss of the averaging.
+    const double seconds = std::clamp (750.0 / voice.frequency + 0.6, 0.8, 3.0);
+    voice.karplusFeedback = static_cast<float> (std::pow (0.001, 1.0 / (voice.frequency * seconds)));
+}
+
+void startPiano (const BuiltInSynth& synth, SynthVoice& voice, int note, float velocity) noexcept
+{
+    // Only a bank decoded beforehand (on the message thread) is used: the audio thread never decodes.
+    const auto* bank = getPianoSamplesIfLoaded();
+
+    if (bank == nullptr)
+        return;
+
+    if (const auto* sample = findPianoSample (*bank, note, velocity >= 80.0f / 127.0f))
+    {
+        voice.sampleBuffer = &sample->buffer;
+        voice.samplePosition = 0.0;
+        voice.sampleIncrement = std::pow (2.0, (note - sample->note) / 12.0) * sample->sampleRate / synth.sampleRate;
+    }
+}
+
+void setRotors (SynthVoice& voice) noexcept
+{
+    const double inc = voice.increment;
+    auto& r = voice.rotors;
+
+    switch (voice.instrument)
+    {
+        case InstrumentId::softSaw:
+        case InstrumentId::pureSine:
+        case InstrumentId::triangle:
+            r[0].setStep (inc);
+            break;
+        case InstrumentId::ePiano:
+            r[0].setStep (inc);
+            r[1].setStep (3.58 * inc);
+            r[2].setStep (voice.lfoIncrement);
+            break;
+        case InstrumentId::organ:
+            r[0].setStep (voice.lfoIncrement);
+            break;
+        case InstrumentId::strings:
+            r[0].setStep (inc * 1.0055);
+            r[1].setStep (inc);
+            r[2].setStep (inc * 0.9965);
+            break;
+        case InstrumentId::bells:
+            r[0].setStep (inc);
+            r[1].setStep (2.74 * inc);
+            r[2].setStep (5.43 * inc);
+            r[3].setStep (8.9 * inc);
+            break;
+        case InstrumentId::piano:
+        case InstrumentId::pluck:
+            break;
+        default: // Warm Pad: half phase, up and down
+            r[0].setStep (0.5 * inc);
+            r[1].setStep (inc * 1.0055);
+            r[2].setStep (inc * 0.9965);
+            break;
+    }
+}
+
+//==============================================================================
+// Advances the phases through up to maxLength samples exactly as one step per sample would, and stops
+// after the sample whose step wraps them. Returns the samples covered. For the Organ, lfoSine holds
+// sin(lfoPhase) per sample and the main phase of every sample is written to phases.
+int advancePhases (SynthVoice& voice, int maxLength, const double* lfoSine = nullptr, double* phases = nullptr) noexcept
+{
+    double p = voice.phase, up = voice.phaseUp, down = voice.phaseDown, lfo = voice.lfoPhase;
+    const double inc = voice.increment, lfoInc = voice.lfoIncrement;
+    int k = 0;
+
+    while (k < maxLength)
+    {
+        if (phases != nullptr)
+        {
+            phases[k] = p;
+            p += inc * (1.0 + 0.0035 * lfoSine[k]);
+        }
+        else
+        {
+            p += inc;
+        }
+
+        up += inc * 1.0055;
+        down += inc * 0.9965;
+        lfo += lfoInc;
+        ++k;
+
+        if (p > phaseWrapLimit)
+        {
+            p = std::fmod (p, twoPi);
+            up = std::fmod (up, twoPi);
+            down = std::fmod (down, twoPi);
+            break;
+        }
+    }
+
+    voice.phase = p;
+    voice.phaseUp = up;
+    voice.phaseDown = down;
+    voice.lfoPhase = lfo;
+    return k;
+}
+
+void fillEnvelope (juce::ADSR& envelope, float* out, int n) noexcept
+{
+    for (int k = 0; k < n; ++k)
+        out[k] = envelope.getNextSample();
+}
+
+// One pass of an oscillator instrument over at most maxLength samples; returns the samples written.
+int renderOscillatorChunk (SynthVoice& voice, float* out, int maxLength) noexcept
+{
+    alignas (32) float s0[chunkSize], c0[chunkSize], s1[chunkSize], c1[chunkSize], s2[chunkSize], c2[chunkSize];
+    alignas (32) float s3[chunkSize], m[chunkSize];
+
+    const double p = voice.phase, up = voice.phaseUp, down = voice.phaseDown, lfo = voice.lfoPhase;
+    const auto& r = voice.rotors;
+    const float v = voice.velocity;
+
+    if (voice.instrument == InstrumentId::organ)
+    {
+        alignas (32) double lfoSine[chunkSize], phases[chunkSize];
+        r[0].fill (lfo, lfoSine, maxLength);
+        const int n = advancePhases (voice, maxLength, lfoSine, phases);
+        sinCosOfPhases (phases, 0.5, s0, c0, n);
+
+        for (int k = 0; k < n; ++k)
+        {
+            std::array<float, 8> h; // sin(j · p / 2), j = 1..8
+            harmonicSines (s0[k], c0[k], h);
+            out[k] = (0.3f * h[0] + 0.55f * h[1] + 0.28f * h[3] + 0.18f * h[5] + 0.14f * h[7]) * 0.55f;
+        }
+
+        return n;
+    }
+
+    const int n = advancePhases (voice, maxLength);
+
+    switch (voice.instrument)
+    {
+        case InstrumentId::softSaw:
+            r[0].fill (p, s0, c0, n);
+            std::fill (out, out + n, 0.0f);
+            addBandLimitedSaw (voice.partials, s0, c0, out, n);
+            for (int k = 0; k < n; ++k)
+                out[k] *= 0.75f;
+            break;
+
+        case InstrumentId::pureSine:
+            r[0].fill (p, s0, nullptr, n);
+            for (int k = 0; k < n; ++k)
+                out[k] = s0[k] * 0.9f;
+            break;
+
+        case InstrumentId::triangle:
+        {
+            r[0].fill (p, s0, c0, n);
+            const float fifth = voice.partials >= 5 ? 1.0f / 25.0f : 0.0f;
+            const float seventh = voice.partials >= 7 ? 1.0f / 49.0f : 0.0f;
+
+            for (int k = 0; k < n; ++k)
+            {
+                std::array<float, 7> h;
+                harmonicSines (s0[k], c0[k], h);
+                out[k] = (h[0] - h[2] * (1.0f / 9.0f) + h[4] * fifth - h[6] * seventh) * 0.85f;
+            }
+            break;
+        }
+
+        case InstrumentId::ePiano:
+        {
+            r[0].fill (p, s0, c0, n);
+            r[1].fill (3.58 * p, s1, nullptr, n);
+            r[2].fill (lfo, s2, nullptr, n);
+            fillEnvelope (voice.modEnvelope, m, n);
+            const float bellDepth = 0.55f * v * v + 0.15f;
+
+            for (int k = 0; k < n; ++k)
+            {
+                const float second = 2.0f * s0[k] * c0[k];
+                out[k] = (0.12f * second + 0.8f * s0[k] + m[k] * bellDepth * s1[k]) * (1.0f + 0.12f * s2[k]);
+            }
+            break;
+        }
+
+        case InstrumentId::strings:
+            r[0].fill (up, s0, c0, n);
+            r[1].fill (p, s1, c1, n);
+            r[2].fill (down, s2, c2, n);
+            std::fill (out, out + n, 0.0f);
+            addBandLimitedSaw (voice.partials, s0, c0, out, n);
+            addBandLimitedSaw (voice.partials, s1, c1, out, n);
+            addBandLimitedSaw (voice.partials, s2, c2, out, n);
+            for (int k = 0; k < n; ++k)
+                out[k] *= 0.42f;
+            break;
+
+        case InstrumentId::bells:
+            r[0].fill (p, s0, nullptr, n);
+            r[1].fill (2.74 * p, s1, nullptr, n);
+            r[2].fill (5.43 * p, s2, nullptr, n);
+            r[3].fill (8.9 * p, s3, nullptr, n);
+            fillEnvelope (voice.modEnvelope, m, n);
+
+            for (int k = 0; k < n; ++k)
+                out[k] = ((0.24f * s2[k] + 0.5f * s1[k]) * m[k] + s0[k] + s3[k] * 0.1f * m[k] * m[k]) * 0.8f;
+            break;
+
+        default: // Warm Pad
+        {
+            r[0].fill (0.5 * p, s0, c0, n);
+            r[1].fill (up, s1, nullptr, n);
+            r[2].fill (down, s2, nullptr, n);
+            fillEnvelope (voice.modEnvelope, m, n);
+            const float brightness = 0.14f * v;
+
+            for (int k = 0; k < n; ++k)
+            {
+                std::array<float, 6> h; // sin(j · p / 2), j = 1..6
+                harmonicSines (s0[k], c0[k], h);
+                out[k] = ((s1[k] + h[1]) * 0.44f + s2[k] * 0.16f + h[0] * 0.28f + h[3] * (m[k] * brightness + 0.22f)
+                          + h[5] * 0.08f) / 1.55f;
+            }
+            break;
+        }
+    }
+
+    return n;
+}
+
+int renderPiano (SynthVoice& voice, float* out, int n) noexcept
+{
+    int k = 0;
+
+    if (const auto* buffer = voice.sampleBuffer)
+    {
+        const float* data = buffer->getReadPointer (0);
+        const double end = buffer->getNumSamples() - 2;
+        double position = voice.samplePosition;
+
+        for (; k < n && position < end; ++k)
+        {
+            const auto i = static_cast<int> (position);
+            const float a = data[i], b = data[i + 1];
+            out[k] = (a + (b - a) * static_cast<float> (position - i)) * 1.35f;
+            position += voice.sampleIncrement;
+        }
+
+        voice.samplePosition = position;
+    }
+
+    std::fill (out + k, out + n, 0.0f);
+    return k;
+}
+
+void renderPluck (SynthVoice& voice, float* out, int n) noexcept
+{
+    float* line = voice.karplusBuffer.data();
+    const int length = std::max (voice.karplusLength, 1);
+    const float feedback = voice.karplusFeedback * (voice.note == -1 ? 0.9985f : 1.0f);
+    int index = voice.karplusIndex;
+
+    for (int k = 0; k < n; ++k)
+    {
+        const float y = line[index];
+        const int next = index + 1 == length ? 0 : index + 1;
+        line[index] = (y + line[next]) * feedback * 0.5f;
+        index = next;
+        out[k] = y * 0.95f;
+    }
+
+    voice.karplusIndex = index;
+}
+} // namespace
+
+//==============================================================================
+float velocityGainFor (int instrument, float velocity) noexcept
+{
+    if (instrument == InstrumentId::piano)
+        return 0.08f + 0.92f * std::pow (velocity, 1.35f);
+
+    return 0.06f + 0.94f * std::pow (velocity, 1.7f);
+}
+
+void startVoice (const BuiltInSynth& synth, SynthVoice& voice, int note, float velocity, int instrument) noexcept
+{
+    voice.frequency = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+    voice.velocity = velocity;
+    voice.velocityGain = velocityGainFor (instrument, velocity);
+    voice.note = note;
+    voice.heldSamples = 0;
+    voice.instrument = instrument;
+    voice.phase = voice.phaseUp = voice.phaseDown = voice.lfoPhase = 0.0;
+    voice.sampleBuffer = nullptr;
+
+    const auto& amp = ampEnvelopeRows[rowFor (instrument)];
+    voice.ampEnvelope.setParameters ({ amp.attack, amp.decay, amp.sustain, voice.ampEnvelope.getParameters().release });
+    voice.modEnvelope.setParameters (modEnvelopeFor (instrument));
+
+    voice.increment = twoPi * voice.frequency / synth.sampleRate;
+    voice.partials = sawPartialCount (voice.frequency, synth.sampleRate);
+    voice.lfoIncrement = instrument == InstrumentId::ePiano ? twoPi * 4.6 / synth.sampleRate
+                       : instrument == InstrumentId::organ  ? twoPi * 6.0 / synth.sampleRate
+                                                            : 0.0;
+    setRotors (voice);
+
+    if (instrument == InstrumentId::pluck)
+        startPluck (synth, voice, note, velocity);
+    else if (instrument == InstrumentId::piano)
+        startPiano (synth, voice, note, velocity);
+
+    voice.ampEnvelope.noteOn();
+    voice.modEnvelope.noteOn();
+}
+
+void releaseVoice (const BuiltInSynth& synth, SynthVoice& voice) noexcept
+{
+    const auto& row = releaseRows[rowFor (voice.instrument)];
+    float release = row.base;
+
+    if (row.lengthened)
+    {
+        const auto held = static_cast<float> (voice.heldSamples * 1.1 / synth.sampleRate);
+
+        if (release <= held)
+            release = std::min (2.6f, held);
+    }
+
+    auto parameters = voice.ampEnvelope.getParameters();
+    parameters.release = release;
+    voice.ampEnvelope.setParameters (parameters);
+    voice.ampEnvelope.noteOff();
+    voice.modEnvelope.noteOff();
+    voice.note = -1;
+}
+
+int renderVoiceOscillator (SynthVoice& voice, float* out, int n) noexcept
+{
+    if (voice.instrument == InstrumentId::piano)
+        return renderPiano (voice, out, n);
+
+    if (voice.instrument == InstrumentId::pluck)
+    {
+        renderPluck (voice, out, n);
+        return n;
+    }
+
+    for (int done = 0; done < n;)
+        done += renderOscillatorChunk (voice, out + done, std::min (n - done, chunkSize));
+
+    return n;
+}
+
+void renderVoice (SynthVoice& voice, float* dry, float* send, int n, float gain, float sendLevel) noexcept
+{
+    alignas (32) float raw[chunkSize], envelope[chunkSize];
+    const float scale = gain * voice.velocityGain;
+
+    for (int done = 0; done < n;)
+    {
+        const int length = std::min (n - done, chunkSize);
+        const int played = renderVoiceOscillator (voice, raw, length);
+        const bool ended = played < length;
+
+        // A piano voice whose sample ran out is silent (and idle) from that sample on.
+        fillEnvelope (voice.ampEnvelope, envelope, ended ? played + 1 : length);
+
+        if (ended)
+        {
+            voice.ampEnvelope.reset();
+            std::fill (envelope + played, envelope + length, 0.0f);
+        }
+
+        float* d = dry + done;
+        float* s = send + done;
+
+        for (int k = 0; k < length; ++k)
+        {
+            const float value = raw[k] * scale * envelope[k];
+            d[k] += value;
+            s[k] += value * sendLevel;
+        }
+
+        done += length;
+
+        if (ended)
+            break;
+    }
+}

@@ -1,0 +1,329 @@
+#include "PitchMeasurement.h"
+
+#include "instruments/BuiltInSynth.h"
+#include "instruments/PianoSamples.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+juce::MidiMessage on (int note, int velocity = 100, int channel = 1)
+{
+    return juce::MidiMessage::noteOn (channel, note, static_cast<juce::uint8> (velocity));
+}
+
+juce::MidiMessage off (int note, int channel = 1)
+{
+    return juce::MidiMessage::noteOff (channel, note);
+}
+
+struct SynthFixture : ::testing::Test
+{
+    SynthFixture() { synth.prepareSynth (rate); }
+
+    // Renders one block of n samples on `channels` channels with the given events (message, position).
+    juce::AudioBuffer<float> render (std::initializer_list<std::pair<juce::MidiMessage, int>> events, int n = 512,
+                                     int instrument = InstrumentId::warmPad, int channels = 2, float gain = 1.0f)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& [message, position] : events)
+            midi.addEvent (message, position);
+
+        juce::AudioBuffer<float> buffer (channels, n);
+        buffer.clear();
+        synth.renderSynthBlock (buffer, midi, instrument, gain);
+        return buffer;
+    }
+
+    int activeVoices() const
+    {
+        return static_cast<int> (std::count_if (synth.voices.begin(), synth.voices.end(),
+                                                [] (const SynthVoice& v) { return v.ampEnvelope.isActive(); }));
+    }
+
+    BuiltInSynth synth;
+};
+
+float largestMagnitude (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
+{
+    float largest = 0.0f;
+    for (int i = start; i < end; ++i)
+        largest = std::max (largest, std::abs (buffer.getSample (channel, i)));
+    return largest;
+}
+} // namespace
+
+TEST_F (SynthFixture, PreparedSizesAt48k)
+{
+    EXPECT_EQ (synth.delayLeft.size(), 15360u);
+    EXPECT_EQ (synth.delayRight.size(), 23040u);
+    EXPECT_EQ (synth.dryBus.size(), 8192u);
+    EXPECT_EQ (synth.sendBus.size(), 8192u);
+
+    for (const auto& voice : synth.voices)
+    {
+        EXPECT_EQ (voice.karplusBuffer.size(), 6000u);
+        EXPECT_FALSE (voice.ampEnvelope.isActive());
+        EXPECT_EQ (voice.note, -1);
+    }
+}
+
+TEST_F (SynthFixture, NotesStartAndStopOnTheirSample)
+{
+    auto buffer = render ({ { on (60), 300 } }, 512, InstrumentId::organ, 1);
+    EXPECT_EQ (largestMagnitude (buffer, 0, 0, 300), 0.0f);
+    EXPECT_GT (largestMagnitude (buffer, 0, 300, 512), 0.0f);
+    EXPECT_EQ (synth.voices[0].heldSamples, 212);
+
+    render ({ { off (60), 100 } });
+    EXPECT_EQ (synth.voices[0].heldSamples, 312);
+    EXPECT_EQ (synth.voices[0].note, -1);
+}
+
+TEST_F (SynthFixture, NoteOnAndOffOnOneSampleRenderNothingInBetween)
+{
+    // Released at level 0, the voice falls silent at once.
+    const auto buffer = render ({ { on (64), 200 }, { off (64), 200 } });
+    const auto& voice = synth.voices[0];
+
+    EXPECT_EQ (voice.note, -1);
+    EXPECT_EQ (voice.heldSamples, 0);
+    EXPECT_FLOAT_EQ (voice.ampEnvelope.getParameters().release, 0.9f);
+    EXPECT_FALSE (voice.ampEnvelope.isActive());
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+}
+
+TEST_F (SynthFixture, NoteOffsVelocityZeroAndAllNotesOff)
+{
+    render ({ { on (60), 0 }, { on (62), 0 }, { on (60), 10 }, { on (64, 100, 5), 20 } });
+    ASSERT_EQ (activeVoices(), 4);
+
+    // Velocity 0 releases every voice holding the note, whatever the channel.
+    render ({ { on (60, 0, 9), 0 } });
+    EXPECT_EQ (synth.voices[0].note, -1);
+    EXPECT_EQ (synth.voices[2].note, -1);
+    EXPECT_EQ (synth.voices[1].note, 62);
+
+    // Other controllers change nothing; controller 123 on any channel releases everything.
+    render ({ { juce::MidiMessage::controllerEvent (1, 7, 0), 0 }, { juce::MidiMessage::controllerEvent (1, 64, 127), 1 } });
+    EXPECT_EQ (synth.voices[1].note, 62);
+    EXPECT_EQ (synth.voices[3].note, 64);
+
+    render ({ { juce::MidiMessage::allNotesOff (16), 5 } });
+    for (const auto& voice : synth.voices)
+        EXPECT_EQ (voice.note, -1);
+}
+
+TEST_F (SynthFixture, StealsRoundRobinOnceEveryVoiceSounds)
+{
+    juce::MidiBuffer chord;
+    for (int i = 0; i < BuiltInSynth::numVoices; ++i)
+        chord.addEvent (on (40 + i), i);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    synth.renderSynthBlock (buffer, chord, InstrumentId::strings, 1.0f);
+    ASSERT_EQ (activeVoices(), 32);
+    EXPECT_EQ (synth.voices[5].note, 45);
+
+    render ({ { on (100), 0 } });
+    EXPECT_EQ (synth.voices[0].note, 100);
+    EXPECT_EQ (synth.stealIndex, 1);
+
+    render ({ { on (101), 0 }, { on (102), 1 } });
+    EXPECT_EQ (synth.voices[1].note, 101);
+    EXPECT_EQ (synth.voices[2].note, 102);
+    EXPECT_EQ (synth.stealIndex, 3);
+    EXPECT_EQ (synth.voices[2].instrument, InstrumentId::warmPad); // the block's instrument
+    EXPECT_EQ (synth.voices[3].instrument, InstrumentId::strings); // voices keep theirs
+
+    synth.prepareSynth (rate);
+    EXPECT_EQ (synth.stealIndex, 0);
+    EXPECT_EQ (activeVoices(), 0);
+    render ({ { on (50), 0 } });
+    EXPECT_EQ (synth.voices[0].note, 50);
+}
+
+TEST_F (SynthFixture, MonoUsesTheLeftDelayLineOnlyAndStereoBoth)
+{
+    const auto touched = [] (const std::vector<float>& line)
+    {
+        return std::any_of (line.begin(), line.end(), [] (float x) { return x != 0.0f; });
+    };
+
+    render ({ { on (60, 127), 0 } }, 512, InstrumentId::pluck, 1);
+    EXPECT_TRUE (touched (synth.delayLeft));
+    EXPECT_FALSE (touched (synth.delayRight));
+    EXPECT_EQ (synth.delayPosLeft, 512);
+    EXPECT_EQ (synth.delayPosRight, 0);
+
+    // Both lines start empty, so each holds the block's send where it will read it again one line
+    // length (0.32 s, 0.48 s) later.
+    synth.prepareSynth (rate);
+    render ({ { on (60, 127), 0 } }, 512, InstrumentId::pluck, 2);
+    EXPECT_TRUE (touched (synth.delayRight));
+    EXPECT_EQ (synth.delayPosRight, 512);
+    EXPECT_NE (synth.delayLeft[100], 0.0f);
+    EXPECT_NE (synth.delayRight[100], 0.0f);
+    EXPECT_FLOAT_EQ (synth.delayLeft[100], synth.delayRight[100]);
+}
+
+TEST_F (SynthFixture, BusesGrowForLongBlocksAndShrinkOnPrepare)
+{
+    render ({ { on (60), 9000 } }, 10000);
+    EXPECT_EQ (synth.dryBus.size(), 10000u);
+    EXPECT_EQ (synth.sendBus.size(), 10000u);
+
+    synth.prepareSynth (rate);
+    EXPECT_EQ (synth.dryBus.size(), 8192u);
+    EXPECT_EQ (synth.sendBus.size(), 8192u);
+}
+
+TEST_F (SynthFixture, NothingRendersWithoutRateSamplesOrChannels)
+{
+    render ({ { on (60), 0 } });
+    const float peak = synth.peakLevel;
+    ASSERT_GT (peak, 0.0f);
+
+    juce::AudioBuffer<float> empty;
+    synth.renderSynthBlock (empty, {}, 0, 1.0f);
+    EXPECT_EQ (synth.peakLevel, peak);
+
+    synth.sampleRate = 0.0;
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    synth.renderSynthBlock (buffer, {}, 0, 1.0f);
+    EXPECT_EQ (synth.peakLevel, peak);
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+
+    BuiltInSynth unprepared;
+    juce::MidiBuffer midi;
+    midi.addEvent (on (60), 0);
+    unprepared.renderSynthBlock (buffer, midi, InstrumentId::pluck, 1.0f);
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+}
+
+TEST_F (SynthFixture, SilenceHasPeakZero)
+{
+    const auto buffer = render ({});
+    EXPECT_EQ (synth.peakLevel, 0.0f);
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+}
+
+TEST_F (SynthFixture, LoudChordsStayWithinUnitRangeOnEveryInstrument)
+{
+    getPianoSamples();
+
+    for (int instrument = 0; instrument < 10; ++instrument)
+    {
+        synth.prepareSynth (rate);
+        float largest = 0.0f;
+
+        for (int block = 0; block < 60; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 0)
+                for (int i = 0; i < BuiltInSynth::numVoices; ++i)
+                    midi.addEvent (on (36 + 2 * i, 127), 0);
+
+            juce::AudioBuffer<float> buffer (2, 512);
+            buffer.clear();
+            synth.renderSynthBlock (buffer, midi, instrument, 10.0f);
+
+            const float blockLargest = std::max (largestMagnitude (buffer, 0, 0, 512), largestMagnitude (buffer, 1, 0, 512));
+            EXPECT_LE (blockLargest, 1.0f) << instrument;
+            EXPECT_FLOAT_EQ (synth.peakLevel, blockLargest);
+            largest = std::max (largest, blockLargest);
+        }
+
+        if (instrument != InstrumentId::piano || ! getPianoSamples().empty())
+        {
+            EXPECT_GT (largest, 0.5f) << instrument;
+        }
+    }
+}
+
+TEST_F (SynthFixture, PureSineNote69SoundsAt440Hz)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (1, 480);
+
+    for (int block = 0; block < 100; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi.addEvent (on (69), 0);
+        buffer.clear();
+        synth.renderSynthBlock (buffer, midi, InstrumentId::pureSine, 1.0f);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 480);
+    }
+
+    out.erase (out.begin(), out.begin() + 9600);
+    EXPECT_NEAR (measurePitch (out, rate, 440.0), 440.0, 0.05);
+}
+
+TEST_F (SynthFixture, RenderingAllocatesNothingAfterPrepare)
+{
+    getPianoSamples();
+    synth.prepareSynth (rate);
+    juce::AudioBuffer<float> stereo (2, 512), mono (1, 512);
+    std::vector<juce::MidiBuffer> blocks (40);
+
+    for (int b = 0; b < 40; ++b)
+    {
+        for (int i = 0; i < 9; ++i)
+            blocks[(size_t) b].addEvent (on (30 + (b * 7 + i * 5) % 70, 20 + (b * 13 + i * 11) % 107), (i * 61) % 512);
+        blocks[(size_t) b].addEvent (off (30 + (b * 7) % 70), 500);
+    }
+    blocks[39].addEvent (juce::MidiMessage::allNotesOff (1), 10);
+
+    ScopedAllocationCounter counter;
+
+    for (int b = 0; b < 40; ++b)
+    {
+        auto& buffer = b % 3 == 0 ? mono : stereo;
+        synth.renderSynthBlock (buffer, blocks[(size_t) b], b % 10, 1.0f);
+    }
+
+    EXPECT_EQ (counter.allocations(), 0u);
+}
+
+TEST_F (SynthFixture, PianoFeedsNoDelayButPassesTheReverb)
+{
+    if (getPianoSamples().empty())
+        GTEST_SKIP() << "no piano recordings embedded";
+
+    synth.prepareSynth (rate);
+    const auto buffer = render ({ { on (60, 110), 0 } }, 4096, InstrumentId::piano);
+    EXPECT_GT (buffer.getMagnitude (0, 4096), 0.0f);
+    EXPECT_TRUE (std::all_of (synth.delayLeft.begin(), synth.delayLeft.end(), [] (float x) { return x == 0.0f; }));
+    EXPECT_TRUE (std::all_of (synth.delayRight.begin(), synth.delayRight.end(), [] (float x) { return x == 0.0f; }));
+}
+
+TEST_F (SynthFixture, PianoNotesNearTheirRootSoundAtTheirPitch)
+{
+    if (getPianoSamples().empty())
+        GTEST_SKIP() << "no piano recordings embedded";
+
+    // Soft layer: root 60 plays notes 59..61, root 69 plays 68..70 (its neighbours 66 and 72 are further).
+    for (int note : { 59, 60, 61, 68, 69, 70 })
+    {
+        BuiltInSynth fresh;
+        fresh.prepareSynth (rate);
+        SynthVoice& voice = fresh.voices[0];
+        startVoice (fresh, voice, note, 0.5f, InstrumentId::piano);
+        ASSERT_NE (voice.sampleBuffer, nullptr);
+
+        std::vector<float> out (static_cast<size_t> (0.25 * rate));
+        renderVoiceOscillator (voice, out.data(), static_cast<int> (out.size()));
+        out.erase (out.begin(), out.begin() + static_cast<long> (0.05 * rate));
+
+        const double expected = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+        EXPECT_NEAR (measurePitch (out, rate, expected) / expected, 1.0, 0.006) << note; // 10 cents
+    }
+}
