@@ -229,6 +229,7 @@ TEST_F (UpdateCheck, TheShownDialogOpensTheReleasePageOnItsFirstButton)
 
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Update Available");
+    EXPECT_EQ (alert->getDescription(), "Update Available. Quor Vazad Zindler 1.0.0 is available (you have 0.4.0).");
     EXPECT_EQ (alert->getNumButtons(), 2);
 
     alert->triggerButtonClick ("Get It");

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// Preset files "*.quor": the parameter tree as XML text (UTF-8 without byte-order mark, CR LF line
+// ends) with the root property stateVersion 2. Loading one sets the parameters and nothing else.
+
+// Files larger than this are not read.
+inline constexpr juce::int64 maxPresetFileBytes = 1024 * 1024;
+
+// Files nesting elements deeper than this are not parsed.
+inline constexpr int maxPresetFileNesting = 64;
+
+// The file's text for the current parameters: the live tree's root properties with stateVersion 2
+// (the live tree itself is not changed).
+juce::String createPresetText (juce::AudioProcessorValueTreeState& state);
+
+// Writes the preset to exactly that path, replacing the file only once the whole text is written.
+// False when the file could not be written; an existing file then stays as it was.
+bool writePresetFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
+
+// Sets the parameters from a preset file. False, changing nothing, for a missing file, a folder,
+// a file too large or nested too deep, text that is no XML, or a root other than the parameter
+// tree's type (letter case aside).
+bool readPresetFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
+
+// A chooser with the title, the starting folder and the pattern "*.quor", otherwise JUCE's defaults.
+std::unique_ptr<juce::FileChooser> createPresetFileChooser (const juce::String& title, const juce::File& initialLocation);
+
+// The Save and Load actions: each replaces the chooser in the holder (which must outlive the
+// dialog, and whose destruction ends it) and opens it asynchronously. The state must outlive the
+// holder.
+void choosePresetToSave (std::unique_ptr<juce::FileChooser>& holder, juce::AudioProcessorValueTreeState& state);
+void choosePresetToLoad (std::unique_ptr<juce::FileChooser>& holder, juce::AudioProcessorValueTreeState& state);
+
+// The dialogs' result callbacks: a cancelled dialog does nothing; a file that could not be written
+// is reported with a warning that names it; a file that cannot be loaded is ignored.
+void savePresetFile (const juce::FileChooser& chooser, juce::AudioProcessorValueTreeState& state);
+void loadPresetFile (const juce::FileChooser& chooser, juce::AudioProcessorValueTreeState& state);
+
+// The warning shown when a preset could not be written.
+void showPresetNotSavedWarning (const juce::File& file);
