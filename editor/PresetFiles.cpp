@@ -18,7 +18,7 @@ bool readFileUpTo (const juce::File& file, juce::int64 limit, juce::MemoryBlock&
     if (! in.openedOk())
         return false;
 
-    in.readIntoMemoryBlock (data, (juce::ssize_t) (limit + 1));
+    in.readIntoMemoryBlock (data, static_cast<ssize_t> (limit + 1));
     return true;
 }
 } // namespace

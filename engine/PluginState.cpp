@@ -180,6 +180,15 @@ bool restoreParametersFromTree (juce::AudioProcessorValueTreeState& state, juce:
     if (! tree.isValid() || ! tree.getType().toString().equalsIgnoreCase (state.state.getType().toString()))
         return false;
 
+    // A root whose tag differs only in case is accepted, but the live tree keeps its own type, or
+    // the next save would write the other spelling.
+    if (tree.getType() != state.state.getType())
+    {
+        juce::ValueTree renamed (state.state.getType());
+        renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
+        tree = renamed;
+    }
+
     dropUnusableParameterValues (state, tree);
     state.replaceState (tree);
     return true;

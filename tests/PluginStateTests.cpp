@@ -294,6 +294,7 @@ TEST (PluginState, AcceptedVariantsOfTheBlock)
         restoreState (*processor, block);
         EXPECT_EQ (processor->currentPreset.load(), 3) << name;
         EXPECT_EQ (parameterValue (*processor, "morphPos"), 50.0f) << name;
+        EXPECT_EQ (processor->valueTreeState.state.getType().toString(), "QuorState") << name;
     }
 }
 
