@@ -53,7 +53,9 @@ TEST (OutputMenu, ItemIdsToKeysAndBack)
         EXPECT_EQ (ui::outputKeyForMenuId (c.id, threeDevices), c.key) << c.id;
 
         if (juce::String (c.key).isNotEmpty())
+        {
             EXPECT_EQ (ui::menuIdForOutputKey (c.key, true, c.id <= 10, threeDevices), c.id) << c.key;
+        }
     }
 
     // Nothing that matches: the first item of each form; an instrument key only counts with the built-in sound.
