@@ -3,6 +3,7 @@
 #include "engine/Parameters.h"
 #include "engine/QuorAudioProcessor.h"
 #include "ui/DrawingHelpers.h"
+#include "ui/SwitchAttachment.h"
 
 namespace ui
 {
@@ -125,20 +126,8 @@ PianoKeyboard::PianoKeyboard (QuorAudioProcessor& processorToUse, char prefix, i
     : processor (processorToUse), side (scaleSide), scaleColour (colour)
 {
     for (int key = 0; key < numKeyboardKeys; ++key)
-    {
-        const auto id = juce::String::charToString (prefix) + "Note" + juce::String (key);
-        auto* parameter = processor.valueTreeState.getParameter (id);
-        jassert (parameter != nullptr);
-
-        attachments[(size_t) key] = std::make_unique<juce::ParameterAttachment> (
-            *parameter,
-            [this, key] (float value)
-            {
-                noteOn[(size_t) key] = value > 0.5f;
-                repaint();
-            });
-        attachments[(size_t) key]->sendInitialUpdate();
-    }
+        attachments[(size_t) key] = attachSwitch (processor, juce::String::charToString (prefix) + "Note" + juce::String (key),
+                                                  noteOn[(size_t) key], *this);
 
     rootValue = processor.valueTreeState.getRawParameterValue (juce::String::charToString (prefix) + "Root");
 }

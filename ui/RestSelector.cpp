@@ -3,6 +3,7 @@
 #include "engine/Parameters.h"
 #include "engine/QuorAudioProcessor.h"
 #include "ui/DrawingHelpers.h"
+#include "ui/SwitchAttachment.h"
 
 namespace ui
 {
@@ -23,20 +24,8 @@ RestSelector::RestSelector (QuorAudioProcessor& processorToUse, char prefix, int
     : processor (processorToUse), side (scaleSide), scaleColour (colour)
 {
     for (int cell = 0; cell < numRestCells; ++cell)
-    {
-        auto* parameter = processor.valueTreeState.getParameter (juce::String::charToString (prefix) + "Rest"
-                                                                 + juce::String (cell));
-        jassert (parameter != nullptr);
-
-        attachments[(size_t) cell] = std::make_unique<juce::ParameterAttachment> (
-            *parameter,
-            [this, cell] (float value)
-            {
-                restOn[(size_t) cell] = value > 0.5f;
-                repaint();
-            });
-        attachments[(size_t) cell]->sendInitialUpdate();
-    }
+        attachments[(size_t) cell] = attachSwitch (processor, juce::String::charToString (prefix) + "Rest" + juce::String (cell),
+                                                   restOn[(size_t) cell], *this);
 }
 
 RestSelector::~RestSelector() = default;

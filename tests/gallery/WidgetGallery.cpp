@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "engine/QuorAudioProcessor.h"
 #include "gallery/Gallery.h"
+#include "support/ProcessorFixture.h"
 #include "ui/AnimatedButton.h"
 #include "ui/CurveSelector.h"
 #include "ui/DrawingHelpers.h"
@@ -32,9 +33,7 @@ class Bench : public juce::Component
 public:
     Bench (int width, int height, juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Standalone)
     {
-        juce::AudioProcessor::setTypeOfNextNewPlugin (type);
-        processor = std::make_unique<QuorAudioProcessor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor = makeProcessor (type);
         setSize (width, height);
     }
 
@@ -50,11 +49,7 @@ public:
         return ref;
     }
 
-    void set (const juce::String& id, float value)
-    {
-        auto* p = processor->valueTreeState.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
+    void set (const juce::String& id, float value) { setParameterValue (*processor, id, value); }
 
     juce::RangedAudioParameter* parameter (const juce::String& id) { return processor->valueTreeState.getParameter (id); }
 

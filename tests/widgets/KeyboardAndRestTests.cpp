@@ -75,7 +75,7 @@ struct KeyboardFixture : ::testing::Test
     KeyboardFixture()
     {
         for (int i = 0; i < 12; ++i)
-            setValue (*processor, "aNote" + juce::String (i), 0.0f);
+            setParameterValue (*processor, "aNote" + juce::String (i), 0.0f);
         keyboard.setBounds (0, 0, 145, 90);
     }
 };
@@ -83,32 +83,32 @@ struct KeyboardFixture : ::testing::Test
 
 TEST_F (KeyboardFixture, FollowsItsToggles)
 {
-    setValue (*processor, "aNote4", 1.0f);
+    setParameterValue (*processor, "aNote4", 1.0f);
     EXPECT_TRUE (keyboard.isNoteOn (4));
     EXPECT_FALSE (keyboard.isNoteOn (3));
 
-    setValue (*processor, "bNote3", 1.0f); // the other scale
+    setParameterValue (*processor, "bNote3", 1.0f); // the other scale
     EXPECT_FALSE (keyboard.isNoteOn (3));
 }
 
 TEST_F (KeyboardFixture, AClickTogglesTheKeyUnderItAsOneGesture)
 {
-    setValue (*processor, "aRoot", 1.0f); // C#: the root is a black key at the left end
+    setParameterValue (*processor, "aRoot", 1.0f); // C#: the root is a black key at the left end
     HostListener host (*processor);
 
     click (keyboard, { 6.0f, 10.0f });
-    EXPECT_EQ (valueOf (*processor, "aNote0"), 1.0f);
-    EXPECT_EQ (valueOf (*processor, "aNote1"), 0.0f);
+    EXPECT_EQ (parameterValue (*processor, "aNote0"), 1.0f);
+    EXPECT_EQ (parameterValue (*processor, "aNote1"), 0.0f);
     EXPECT_EQ (host.begins ("aNote0"), 1);
     EXPECT_EQ (host.ends ("aNote0"), 1);
 
     click (keyboard, { 6.0f, 10.0f }, rightButton);
-    EXPECT_EQ (valueOf (*processor, "aNote0"), 0.0f);
+    EXPECT_EQ (parameterValue (*processor, "aNote0"), 0.0f);
     EXPECT_EQ (host.begins ("aNote0"), 2);
     EXPECT_EQ (host.ends ("aNote0"), 2);
 
     click (keyboard, { 6.0f, 80.0f });
-    EXPECT_EQ (valueOf (*processor, "aNote1"), 1.0f);
+    EXPECT_EQ (parameterValue (*processor, "aNote1"), 1.0f);
 
     click (keyboard, { 2.0f, 2.0f }); // margin
     EXPECT_EQ (host.totalBegins(), 3);
@@ -140,7 +140,7 @@ TEST_F (KeyboardFixture, TheSoundingNoteOfThisScaleLightsItsKeyGreen)
 
 TEST_F (KeyboardFixture, TinyAndEmptyKeyboardsPaintWithoutImages)
 {
-    setValue (*processor, "aNote1", 1.0f);
+    setParameterValue (*processor, "aNote1", 1.0f);
     processor->soundingNote = 61;
     processor->lastNoteIndex = 1;
 
@@ -179,7 +179,7 @@ struct RestFixture : ::testing::Test
     RestFixture()
     {
         for (int j = 0; j < 6; ++j)
-            setValue (*processor, "bRest" + juce::String (j), 0.0f);
+            setParameterValue (*processor, "bRest" + juce::String (j), 0.0f);
         rests.setBounds (0, 0, 240, 40);
     }
 };
@@ -192,21 +192,21 @@ TEST_F (RestFixture, AClickTogglesTheCellOfItsColumn)
     for (const auto& [x, cell] : { std::pair { 41.0f, 1 }, { 239.0f, 5 }, { 0.0f, 0 } })
     {
         click (rests, { x, 35.0f });
-        EXPECT_EQ (valueOf (*processor, "bRest" + juce::String (cell)), 1.0f) << x;
+        EXPECT_EQ (parameterValue (*processor, "bRest" + juce::String (cell)), 1.0f) << x;
         EXPECT_TRUE (rests.isRestOn (cell));
         EXPECT_EQ (host.begins ("bRest" + juce::String (cell)), 1);
         EXPECT_EQ (host.ends ("bRest" + juce::String (cell)), 1);
     }
 
     click (rests, { 41.0f, 1.0f }, rightButton);
-    EXPECT_EQ (valueOf (*processor, "bRest1"), 0.0f);
-    EXPECT_EQ (valueOf (*processor, "aRest1"), valueOf (*processor, "aRest1")); // untouched scale
+    EXPECT_EQ (parameterValue (*processor, "bRest1"), 0.0f);
+    EXPECT_EQ (parameterValue (*processor, "aRest1"), parameterValue (*processor, "aRest1")); // untouched scale
     EXPECT_EQ (host.totalBegins(), 4);
 }
 
 TEST_F (RestFixture, TheRunningRestOfThisScaleLightsGreen)
 {
-    setValue (*processor, "bRest2", 1.0f);
+    setParameterValue (*processor, "bRest2", 1.0f);
 
     const auto pixelOf = [&] (int cell)
     {

@@ -31,8 +31,8 @@ struct MorphBarFixture : ::testing::Test
 
     MorphBarFixture()
     {
-        setValue (*processor, "autoSweep", 0.0f);
-        setValue (*processor, "morphPos", 10.0f);
+        setParameterValue (*processor, "autoSweep", 0.0f);
+        setParameterValue (*processor, "morphPos", 10.0f);
         bar.setBounds (0, 0, 400, 40);
     }
 };
@@ -51,14 +51,14 @@ TEST_F (MorphBarFixture, ADragEditsMorphPosInOneGesture)
     press (bar, { 100.0f, 20.0f });
     EXPECT_TRUE (bar.isDragging());
     EXPECT_FALSE (bar.isSeeking());
-    EXPECT_FLOAT_EQ (valueOf (*processor, "morphPos"), 25.0f);
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "morphPos"), 25.0f);
     EXPECT_EQ (host.begins ("morphPos"), 1);
     EXPECT_TRUE (host.gestureOpen ("morphPos"));
 
     dragTo (bar, { 100.0f, 20.0f }, { 500.0f, 20.0f });
-    EXPECT_FLOAT_EQ (valueOf (*processor, "morphPos"), 100.0f);
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "morphPos"), 100.0f);
     dragTo (bar, { 100.0f, 20.0f }, { -50.0f, 20.0f });
-    EXPECT_FLOAT_EQ (valueOf (*processor, "morphPos"), 0.0f);
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "morphPos"), 0.0f);
     EXPECT_FLOAT_EQ (bar.getShownPercent(), 0.0f);
 
     release (bar, { 100.0f, 20.0f }, { -50.0f, 20.0f });
@@ -70,7 +70,7 @@ TEST_F (MorphBarFixture, ADragEditsMorphPosInOneGesture)
 
 TEST_F (MorphBarFixture, APressWhileTheSweepRunsSeeksForTheWholeDrag)
 {
-    setValue (*processor, "autoSweep", 1.0f);
+    setParameterValue (*processor, "autoSweep", 1.0f);
     HostListener host (*processor);
 
     press (bar, { 400.0f, 20.0f });
@@ -78,12 +78,12 @@ TEST_F (MorphBarFixture, APressWhileTheSweepRunsSeeksForTheWholeDrag)
     EXPECT_FLOAT_EQ (processor->seekPercent.load(), 100.0f);
 
     // Switching the sweep off mid-drag does not turn the drag into an edit: decided at the press.
-    setValue (*processor, "autoSweep", 0.0f);
+    setParameterValue (*processor, "autoSweep", 0.0f);
     dragTo (bar, { 400.0f, 20.0f }, { 200.0f, 20.0f });
     EXPECT_FLOAT_EQ (processor->seekPercent.load(), 50.0f);
     release (bar, { 400.0f, 20.0f }, { 200.0f, 20.0f });
 
-    EXPECT_FLOAT_EQ (valueOf (*processor, "morphPos"), 10.0f);
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "morphPos"), 10.0f);
     EXPECT_EQ (host.begins ("morphPos"), 0);
     EXPECT_EQ (host.ends ("morphPos"), 0);
     EXPECT_FALSE (bar.isSeeking());
@@ -142,7 +142,7 @@ TEST_F (MorphBarFixture, ARightClickOpensTheMenuAndChangesNothing)
     EXPECT_TRUE (menuWindow->isShowing());
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_FALSE (bar.isDragging());
-    EXPECT_FLOAT_EQ (valueOf (*processor, "morphPos"), 10.0f);
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "morphPos"), 10.0f);
     EXPECT_FLOAT_EQ (processor->seekPercent.load(), -1.0f);
     EXPECT_EQ (host.totalBegins() + host.totalChanges(), 0);
     pumpMessages (50);
@@ -158,11 +158,11 @@ TEST_F (MorphBarFixture, TheFillShowsTheLiveSweepWhileItRuns)
         return pixel.getBlue() > 120; // inside the violet-to-cyan fill; the empty well is near black
     };
 
-    setValue (*processor, "morphPos", 25.0f);
+    setParameterValue (*processor, "morphPos", 25.0f);
     processor->liveMorphPercent = 75.0;
     EXPECT_FALSE (filledAt60());
 
-    setValue (*processor, "autoSweep", 1.0f);
+    setParameterValue (*processor, "autoSweep", 1.0f);
     EXPECT_TRUE (filledAt60());
 
     processor->liveMorphPercent = 250.0; // out of range: clamped, not overdrawn

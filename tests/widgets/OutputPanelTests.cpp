@@ -253,17 +253,17 @@ TEST (TransposeLabel, AnEditSetsTheParameterInOneGesture)
         label.getCurrentTextEditor()->setText (c.typed, false);
 
         // A change from elsewhere while typing does not overwrite the text.
-        setValue (*processor, "transpose", 3.0f);
+        setParameterValue (*processor, "transpose", 3.0f);
         EXPECT_EQ (label.getCurrentTextEditor()->getText(), c.typed);
 
         label.hideEditor (false);
-        EXPECT_EQ (valueOf (*processor, "transpose"), c.value) << c.typed;
+        EXPECT_EQ (parameterValue (*processor, "transpose"), c.value) << c.typed;
         EXPECT_EQ (host.begins ("transpose"), 1) << c.typed;
         EXPECT_EQ (host.ends ("transpose"), 1) << c.typed;
         EXPECT_EQ (label.getText(), ui::transposeValueText (c.value));
     }
 
-    setValue (*processor, "transpose", -12.0f);
+    setParameterValue (*processor, "transpose", -12.0f);
     EXPECT_EQ (label.getText(), "-12 st");
 }
 
@@ -299,11 +299,11 @@ TEST (OutputPanelLayout, KnobsAreBoundToTheirParameters)
     auto processor = makeProcessor();
     ui::OutputPanel panel (*processor);
 
-    setValue (*processor, "transpose", 7.0f);
+    setParameterValue (*processor, "transpose", 7.0f);
     EXPECT_EQ (panel.getTransposeSlider().getValue(), 7.0);
     EXPECT_EQ (panel.getTransposeSlider().getDoubleClickReturnValue(), 0.0);
 
     panel.getSynthVolSlider().setValue (-6.0, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (valueOf (*processor, "synthVol"), -6.0f);
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "synthVol"), -6.0f);
     EXPECT_EQ (panel.getSynthVolSlider().getDoubleClickReturnValue(), 0.0);
 }

@@ -18,7 +18,7 @@ struct SegmentedFixture : ::testing::Test
 
     SegmentedFixture()
     {
-        setValue (*processor, "intervalMode", 0.0f);
+        setParameterValue (*processor, "intervalMode", 0.0f);
         selector.setBounds (0, 0, 300, 40);
         pumpMessages (60); // let the construction fade settle
     }
@@ -46,7 +46,7 @@ TEST (SegmentedSelectorGeometry, SegmentUnderAPosition)
 
 TEST_F (SegmentedFixture, StartsOnTheParameterLitAtOnce)
 {
-    setValue (*processor, "intervalMode", 2.0f);
+    setParameterValue (*processor, "intervalMode", 2.0f);
     ui::SegmentedSelector fresh { &parameter (*processor, "intervalMode"), labels, ui::kEmerald, {} };
 
     EXPECT_EQ (fresh.getSelectedIndex(), 2);
@@ -61,7 +61,7 @@ TEST_F (SegmentedFixture, AClickSelectsAsOneGestureAndTheLightSlidesOverTenFrame
 
     click (selector, { 150.0f, 20.0f });
 
-    EXPECT_EQ (valueOf (*processor, "intervalMode"), 1.0f);
+    EXPECT_EQ (parameterValue (*processor, "intervalMode"), 1.0f);
     EXPECT_EQ (host.begins ("intervalMode"), 1);
     EXPECT_EQ (host.ends ("intervalMode"), 1);
     EXPECT_EQ (selector.getSelectedIndex(), 1);
@@ -86,13 +86,13 @@ TEST_F (SegmentedFixture, TheSelectedSegmentStartsNoGesture)
 TEST_F (SegmentedFixture, ClicksPastTheEndsAndWithAnyButtonSelect)
 {
     click (selector, { 299.0f, 20.0f });
-    EXPECT_EQ (valueOf (*processor, "intervalMode"), 2.0f);
+    EXPECT_EQ (parameterValue (*processor, "intervalMode"), 2.0f);
 
     click (selector, { -20.0f, 20.0f }, rightButton);
-    EXPECT_EQ (valueOf (*processor, "intervalMode"), 0.0f);
+    EXPECT_EQ (parameterValue (*processor, "intervalMode"), 0.0f);
 
     click (selector, { 100.0f, 20.0f });
-    EXPECT_EQ (valueOf (*processor, "intervalMode"), 1.0f);
+    EXPECT_EQ (parameterValue (*processor, "intervalMode"), 1.0f);
 }
 
 TEST_F (SegmentedFixture, ADisabledSelectorIgnoresClicksButFollowsItsParameter)
@@ -106,26 +106,26 @@ TEST_F (SegmentedFixture, ADisabledSelectorIgnoresClicksButFollowsItsParameter)
         disabled->setEnabled (false);
 
         click (selector, { 250.0f, 20.0f });
-        EXPECT_EQ (valueOf (*processor, "intervalMode"), 0.0f);
+        EXPECT_EQ (parameterValue (*processor, "intervalMode"), 0.0f);
         EXPECT_EQ (host.totalBegins(), 0);
 
         disabled->setEnabled (true);
     }
 
     panel.setEnabled (false);
-    setValue (*processor, "intervalMode", 2.0f);
+    setParameterValue (*processor, "intervalMode", 2.0f);
     EXPECT_EQ (selector.getSelectedIndex(), 2);
 }
 
 TEST_F (SegmentedFixture, AChangeMidFadeTurnsTheLightsToTheNewestChoice)
 {
-    setValue (*processor, "intervalMode", 2.0f);
+    setParameterValue (*processor, "intervalMode", 2.0f);
     pumpMessages (40); // a couple of frames
     const auto partway = selector.getHighlights();
     ASSERT_GT (partway[2], 0.0f);
     ASSERT_LT (partway[2], 1.0f);
 
-    setValue (*processor, "intervalMode", 1.0f);
+    setParameterValue (*processor, "intervalMode", 1.0f);
     pumpMessages (400);
     EXPECT_EQ (selector.getHighlights(), (std::vector<float> { 0.0f, 1.0f, 0.0f }));
 }
@@ -145,7 +145,7 @@ TEST_F (SegmentedFixture, AVerticalSelectorStacksItsKeys)
     }
 
     click (vertical, { 5.0f, 60.0f });
-    EXPECT_EQ (valueOf (*processor, "morphMode"), 2.0f);
+    EXPECT_EQ (parameterValue (*processor, "morphMode"), 2.0f);
 }
 
 //==============================================================================
@@ -188,7 +188,7 @@ TEST (CurveSelector, CellsAndTooltips)
 TEST (CurveSelector, AClickSelectsTheCurveAsOneGestureAndFades)
 {
     auto processor = makeProcessor();
-    setValue (*processor, "morphCurve", 1.0f);
+    setParameterValue (*processor, "morphCurve", 1.0f);
     ui::CurveSelector selector (&parameter (*processor, "morphCurve"), ui::kAmber);
     selector.setBounds (0, 0, 200, 40);
 
@@ -203,7 +203,7 @@ TEST (CurveSelector, AClickSelectsTheCurveAsOneGestureAndFades)
     EXPECT_FALSE (selector.isAnimating());
 
     click (selector, { 200.0f, 20.0f }, rightButton);
-    EXPECT_EQ (valueOf (*processor, "morphCurve"), 3.0f);
+    EXPECT_EQ (parameterValue (*processor, "morphCurve"), 3.0f);
     EXPECT_EQ (host.begins ("morphCurve"), 1);
     EXPECT_EQ (host.ends ("morphCurve"), 1);
     EXPECT_TRUE (selector.isAnimating());

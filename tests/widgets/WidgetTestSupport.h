@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/QuorAudioProcessor.h"
+#include "support/ProcessorFixture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,32 +11,11 @@
 // mouse events built on JUCE's main mouse source and fed straight to a widget.
 namespace widgettest
 {
-inline std::unique_ptr<QuorAudioProcessor> makeProcessor (juce::AudioProcessor::WrapperType type
-                                                          = juce::AudioProcessor::wrapperType_Undefined)
-{
-    juce::AudioProcessor::setTypeOfNextNewPlugin (type);
-    auto processor = std::make_unique<QuorAudioProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    return processor;
-}
-
 inline juce::RangedAudioParameter& parameter (QuorAudioProcessor& processor, const juce::String& id)
 {
     auto* p = processor.valueTreeState.getParameter (id);
     jassert (p != nullptr);
     return *p;
-}
-
-inline float valueOf (QuorAudioProcessor& processor, const juce::String& id)
-{
-    auto& p = parameter (processor, id);
-    return p.convertFrom0to1 (p.getValue());
-}
-
-inline void setValue (QuorAudioProcessor& processor, const juce::String& id, float value)
-{
-    auto& p = parameter (processor, id);
-    p.setValueNotifyingHost (p.convertTo0to1 (value));
 }
 
 // What a host hears: gesture begins and ends and value changes, per parameter identifier.
