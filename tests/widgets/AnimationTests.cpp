@@ -43,7 +43,8 @@ TEST (FrameAnimator, RunsWhileTheFrameMovesThenStopsItself)
 
     animator.start();
     animator.start(); // already running: no restart
-    pumpMessages (250);
+    EXPECT_TRUE (pumpUntil ([&] { return ! animator.isTimerRunning(); }));
+    pumpMessages (50); // no frame after it stopped
 
     EXPECT_EQ (frames, 4);
     EXPECT_FALSE (animator.isTimerRunning());
@@ -56,8 +57,7 @@ TEST (FrameAnimator, WithoutAFrameFunctionStopsAtTheFirstTick)
     animator.start();
     EXPECT_TRUE (animator.isTimerRunning());
 
-    pumpMessages (60);
-    EXPECT_FALSE (animator.isTimerRunning());
+    EXPECT_TRUE (pumpUntil ([&] { return ! animator.isTimerRunning(); }));
 }
 
 namespace
@@ -106,7 +106,8 @@ TEST (AnimatedButton, AFullFadeTakesTenFramesAndTheTimerStops)
 
     button.setToggleState (true, juce::dontSendNotification);
     EXPECT_TRUE (button.isTimerRunning());
-    pumpMessages (400);
+    EXPECT_TRUE (pumpUntil ([&] { return ! button.isTimerRunning(); }));
+    pumpMessages (50);
 
     ASSERT_EQ (seen.size(), 10u);
     EXPECT_EQ (seen.back(), 1.0f);

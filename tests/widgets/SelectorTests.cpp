@@ -20,7 +20,7 @@ struct SegmentedFixture : ::testing::Test
     {
         setParameterValue (*processor, "intervalMode", 0.0f);
         selector.setBounds (0, 0, 300, 40);
-        pumpMessages (60); // let the construction fade settle
+        pumpUntil ([this] { return ! selector.isAnimating(); }); // the construction's check frame
     }
 };
 } // namespace
@@ -51,8 +51,8 @@ TEST_F (SegmentedFixture, StartsOnTheParameterLitAtOnce)
 
     EXPECT_EQ (fresh.getSelectedIndex(), 2);
     EXPECT_EQ (fresh.getHighlights(), (std::vector<float> { 0.0f, 0.0f, 1.0f }));
-    pumpMessages (40);
-    EXPECT_FALSE (fresh.isAnimating());
+    EXPECT_TRUE (pumpUntil ([&] { return ! fresh.isAnimating(); }));
+    EXPECT_EQ (fresh.getHighlights(), (std::vector<float> { 0.0f, 0.0f, 1.0f }));
 }
 
 TEST_F (SegmentedFixture, AClickSelectsAsOneGestureAndTheLightSlidesOverTenFrames)
@@ -68,7 +68,7 @@ TEST_F (SegmentedFixture, AClickSelectsAsOneGestureAndTheLightSlidesOverTenFrame
     EXPECT_TRUE (selector.isAnimating());
 
     // Ten 16 ms frames move both lights; the animator then stops itself.
-    pumpMessages (400);
+    EXPECT_TRUE (pumpUntil ([this] { return ! selector.isAnimating(); }));
     EXPECT_EQ (selector.getHighlights(), (std::vector<float> { 0.0f, 1.0f, 0.0f }));
     EXPECT_FALSE (selector.isAnimating());
 }
@@ -120,13 +120,13 @@ TEST_F (SegmentedFixture, ADisabledSelectorIgnoresClicksButFollowsItsParameter)
 TEST_F (SegmentedFixture, AChangeMidFadeTurnsTheLightsToTheNewestChoice)
 {
     setParameterValue (*processor, "intervalMode", 2.0f);
-    pumpMessages (40); // a couple of frames
+    pumpUntil ([this] { return selector.getHighlights()[2] > 0.0f; }); // the first frame or so
     const auto partway = selector.getHighlights();
     ASSERT_GT (partway[2], 0.0f);
     ASSERT_LT (partway[2], 1.0f);
 
     setParameterValue (*processor, "intervalMode", 1.0f);
-    pumpMessages (400);
+    EXPECT_TRUE (pumpUntil ([this] { return ! selector.isAnimating(); }));
     EXPECT_EQ (selector.getHighlights(), (std::vector<float> { 0.0f, 1.0f, 0.0f }));
 }
 
@@ -194,8 +194,7 @@ TEST (CurveSelector, AClickSelectsTheCurveAsOneGestureAndFades)
 
     EXPECT_EQ (selector.getSelectedIndex(), 1);
     EXPECT_EQ (selector.getHighlights(), (std::array<float, 4> { 0.0f, 1.0f, 0.0f, 0.0f }));
-    pumpMessages (40);
-    EXPECT_FALSE (selector.isAnimating());
+    EXPECT_TRUE (pumpUntil ([&] { return ! selector.isAnimating(); }));
 
     HostListener host (*processor);
     click (selector, { 60.0f, 20.0f }); // already selected
@@ -208,7 +207,7 @@ TEST (CurveSelector, AClickSelectsTheCurveAsOneGestureAndFades)
     EXPECT_EQ (host.ends ("morphCurve"), 1);
     EXPECT_TRUE (selector.isAnimating());
 
-    pumpMessages (400);
+    EXPECT_TRUE (pumpUntil ([&] { return ! selector.isAnimating(); }));
     EXPECT_EQ (selector.getHighlights(), (std::array<float, 4> { 0.0f, 0.0f, 0.0f, 1.0f }));
     EXPECT_FALSE (selector.isAnimating());
 }

@@ -104,6 +104,16 @@ inline void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+// Runs the message loop until the condition holds, or for at most two seconds: animations are
+// counted in frames, so a slow machine only makes them take longer. Returns the condition.
+template <typename Condition>
+bool pumpUntil (Condition&& condition)
+{
+    for (int waited = 0; ! condition() && waited < 2000; waited += 5)
+        pumpMessages (5);
+    return condition();
+}
+
 // Renders a component into an image of its size.
 inline juce::Image snapshot (juce::Component& component)
 {
