@@ -64,6 +64,23 @@ private:
                || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
+    static bool isNameStartChar (char c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    }
+
+    // A tag or attribute name: plain ASCII XML names only.
+    bool scanName() noexcept
+    {
+        if (! isNameStartChar (*p))
+            return false;
+
+        while (isIdentifierChar (*p))
+            ++p;
+
+        return true;
+    }
+
     bool startsWith (const char* prefix) const noexcept
     {
         for (int i = 0; prefix[i] != 0; ++i)
@@ -172,11 +189,8 @@ private:
     {
         ++p; // '<'
 
-        if (! isIdentifierChar (*p))
+        if (! scanName())
             return false;
-
-        while (isIdentifierChar (*p))
-            ++p;
 
         for (;;)
         {
@@ -196,11 +210,8 @@ private:
                 return true;
             }
 
-            if (! isIdentifierChar (*p))
+            if (! scanName())
                 return false;
-
-            while (isIdentifierChar (*p))
-                ++p;
 
             skipWhitespace();
 

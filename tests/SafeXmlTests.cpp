@@ -20,7 +20,7 @@ TEST (SafeXml, PlainTreesWithinTheDepthParse)
         "<a/>",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <a b=\"1\" c='2'/>",
         "<!-- c --><?pi?><a>text &amp; &#x41; &#65; &lt;<![CDATA[<<>>]]><!-- <b> --><b/><?p <c>?></a>trailing <junk",
-        "<a b = \"x > y / z\" c='say \"hi\"'><b></b></a>",
+        "<a b = \"x > y / z\" c='say \"hi\"' _d:e.f-1=''><b></b></a>",
         "<a><b></wrong-name-is-fine-for-juce></a>",
     };
 
@@ -63,6 +63,8 @@ TEST (SafeXml, AnythingElseIsRefused)
         "<?xml version=\"1.0\"<a/>",
         "</a>",
         "<\xc3\xa9/>",
+        "<1a/>",
+        "<a -b='1'/>",
     };
 
     for (auto* text : refused)

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the shared-code library and the routing stress test with clang and ThreadSanitizer in
+# build-tsan/ and runs the test: the audio thread against the message thread. Any data race report
+# fails the run; a deadlock fails it through the time limit.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${QUOR_TSAN_BUILD_DIR:-build-tsan}
+
+if [ ! -f "$build_dir/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DQUOR_SANITIZE_THREAD=ON -DQUOR_BUILD_BENCHMARKS=OFF
+fi
+cmake --build "$build_dir" --target routing_stress_tests
+
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
+    timeout 600 xvfb-run -a "$build_dir/tests/routing_stress_tests"

@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes to setStateInformation. After any input, saving, restoring what was saved
+// and saving again must give the same bytes.
+#include "engine/QuorAudioProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+
+namespace
+{
+struct FuzzWorld
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    std::unique_ptr<QuorAudioProcessor> processor = std::make_unique<QuorAudioProcessor>();
+    juce::MemoryBlock startState;
+
+    FuzzWorld() { processor->getStateInformation (startState); }
+};
+
+FuzzWorld& world()
+{
+    static FuzzWorld instance;
+    return instance;
+}
+
+void restore (QuorAudioProcessor& processor, const void* data, size_t size)
+{
+    processor.setStateInformation (data, static_cast<int> (juce::jmin (size, static_cast<size_t> (1 << 30))));
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& [juceInitialiser, processor, startState] = world();
+
+    // Every input starts from the same state, so a crash reproduces from its input alone.
+    restore (*processor, startState.getData(), startState.getSize());
+    restore (*processor, data, size);
+
+    juce::MemoryBlock saved, savedAgain;
+    processor->getStateInformation (saved);
+    restore (*processor, saved.getData(), saved.getSize());
+    processor->getStateInformation (savedAgain);
+
+    if (saved != savedAgain)
+    {
+        fprintf (stderr, "Save, restore, save changed the state:\n%s\n%s\n",
+                 juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9).toRawUTF8(),
+                 juce::String::fromUTF8 (static_cast<const char*> (savedAgain.getData()) + 8, (int) savedAgain.getSize() - 9).toRawUTF8());
+        std::abort();
+    }
+
+    return 0;
+}
