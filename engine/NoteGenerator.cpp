@@ -1,5 +1,6 @@
 #include "engine/QuorAudioProcessor.h"
 
+#include "engine/MidiAppender.h"
 #include "engine/ScaleSnapshot.h"
 #include "engine/Timing.h"
 
@@ -27,23 +28,23 @@ constexpr juce::uint8 noteOffStatus = 0x80;
 constexpr juce::uint8 controllerChannel1 = 0xb0;
 constexpr juce::uint8 allNotesOffController = 123;
 
-void addNoteOn (juce::MidiBuffer& midi, int note, int velocity, int sample)
+void addNoteOn (MidiAppender& out, int note, int velocity, int sample)
 {
     const juce::uint8 bytes[] { noteOnChannel1, (juce::uint8) note, (juce::uint8) velocity };
-    midi.addEvent (bytes, 3, sample);
+    out.add (bytes, 3, sample);
 }
 
-void addNoteOff (juce::MidiBuffer& midi, int channel, int note, int sample)
+void addNoteOff (MidiAppender& out, int channel, int note, int sample)
 {
     const auto status = (juce::uint8) (noteOffStatus | (juce::jlimit (1, 16, channel) - 1));
     const juce::uint8 bytes[] { status, (juce::uint8) note, 0 };
-    midi.addEvent (bytes, 3, sample);
+    out.add (bytes, 3, sample);
 }
 
-void addAllNotesOff (juce::MidiBuffer& midi)
+void addAllNotesOff (MidiAppender& out)
 {
     const juce::uint8 bytes[] { controllerChannel1, allNotesOffController, 0 };
-    midi.addEvent (bytes, 3, 0);
+    out.add (bytes, 3, 0);
 }
 
 // Note history entries: the note or rest index, the scale side, a rest mark and the velocity.
@@ -190,15 +191,17 @@ void QuorAudioProcessor::generateBlock (juce::AudioBuffer<float>& buffer, juce::
 
 void QuorAudioProcessor::allNotesOff (juce::MidiBuffer& midi)
 {
+    MidiAppender out (midi);
+
     if (heldNote >= 0)
     {
-        addNoteOff (midi, heldChannel, heldNote, 0);
+        addNoteOff (out, heldChannel, heldNote, 0);
         heldNote = -1;
     }
 
     // Two identical messages, not one.
-    addAllNotesOff (midi);
-    addAllNotesOff (midi);
+    addAllNotesOff (out);
+    addAllNotesOff (out);
     soundingNote = -1;
 }
 
@@ -390,7 +393,8 @@ bool QuorAudioProcessor::holdFrozenNote (double blockStart, juce::MidiBuffer& mi
 
         if (! frozen && heldNote < 0 && note >= 0 && currentRest.load() < 0)
         {
-            addNoteOn (midi, note, juce::jlimit (1, 127, lastVelocity.load()), 0);
+            MidiAppender out (midi);
+            addNoteOn (out, note, juce::jlimit (1, 127, lastVelocity.load()), 0);
             heldNote = note;
             heldChannel = 1;
             soundingNote = note;
@@ -418,6 +422,7 @@ void QuorAudioProcessor::runEvents (const BlockTimeline& block, double bpm, juce
     ScaleSnapshot scales[2];
     readScaleSnapshot (scaleParamsA, scales[0]);
     readScaleSnapshot (scaleParamsB, scales[1]);
+    MidiAppender out (midi);
 
     // What is still due after the last pass stays due for the next block.
     for (int pass = 0; pass < maxEventPassesPerBlock; ++pass)
@@ -430,18 +435,18 @@ void QuorAudioProcessor::runEvents (const BlockTimeline& block, double bpm, juce
         // A note-off due at the same beat as the next event comes first.
         if (nextEventBeat >= offBeat)
         {
-            addNoteOff (midi, heldChannel, heldNote, block.sampleFor (offBeat));
+            addNoteOff (out, heldChannel, heldNote, block.sampleFor (offBeat));
             heldNote = -1;
             soundingNote = -1;
             continue;
         }
 
-        playEvent (block, scales, bpm, midi);
+        playEvent (block, scales, bpm, out);
     }
 }
 
 void QuorAudioProcessor::playEvent (const BlockTimeline& block, const ScaleSnapshot (&scales)[2], double bpm,
-                                    juce::MidiBuffer& midi)
+                                    MidiAppender& out)
 {
     const double beat = nextEventBeat;
     const double morph = morphPositionAt (beat, bpm);
@@ -489,10 +494,10 @@ void QuorAudioProcessor::playEvent (const BlockTimeline& block, const ScaleSnaps
         return;
 
     if (heldNote >= 0)
-        addNoteOff (midi, heldChannel, heldNote, sample);
+        addNoteOff (out, heldChannel, heldNote, sample);
 
     const int velocity = juce::jlimit (1, 127, velocityLow + random.nextInt (velocityHigh - velocityLow + 1));
-    addNoteOn (midi, note, velocity, sample);
+    addNoteOn (out, note, velocity, sample);
     heldNote = note;
     heldChannel = 1;
     noteOffBeat = beat + lengthBeats (bpm);

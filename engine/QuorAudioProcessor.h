@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 
+class MidiAppender;
 struct ScaleSnapshot;
 
 // The plug-in processor: owns the parameters, the generator state, the built-in instruments and the
@@ -165,7 +166,7 @@ private:
     void shortenInterval (double blockStart, double bpm);
     bool holdFrozenNote (double blockStart, juce::MidiBuffer& midi);
     void runEvents (const BlockTimeline& block, double bpm, juce::MidiBuffer& midi);
-    void playEvent (const BlockTimeline& block, const ScaleSnapshot (&scales)[2], double bpm, juce::MidiBuffer& midi);
+    void playEvent (const BlockTimeline& block, const ScaleSnapshot (&scales)[2], double bpm, MidiAppender& out);
     void recordEvent (int entry);
 
     juce::RangedAudioParameter* morphPosParameter = nullptr;

@@ -69,8 +69,10 @@ void GeneratorHarness::stopHost()
 
 double GeneratorHarness::beatsPerSample() const
 {
+    // A play head with a tempo that makes no sense stands still.
     const auto bpm = playHead.info.getBpm();
-    return (bpm.hasValue() ? *bpm : 120.0) / 60.0 / sampleRate;
+    const double tempo = bpm.hasValue() ? *bpm : 120.0;
+    return std::isfinite (tempo) && tempo > 0.0 ? tempo / 60.0 / sampleRate : 0.0;
 }
 
 std::vector<GeneratedEvent> GeneratorHarness::runBlock (int numSamples, const juce::MidiBuffer& incoming)

@@ -59,6 +59,7 @@ public:
     // Runs blocks until at least `noteOns` note-ons came out, or `maxBlocks` have run.
     std::vector<GeneratedEvent> runUntilNoteOns (int noteOns, int maxBlocks = 200000);
 
+    // How far the host's position moves per sample at the play head's tempo.
     double beatsPerSample() const;
 
     std::unique_ptr<QuorAudioProcessor> owner;

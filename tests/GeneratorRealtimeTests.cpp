@@ -1,0 +1,136 @@
+#include "engine/Timing.h"
+#include "support/AllocationCounter.h"
+#include "support/GeneratorHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Busy blocks: the fastest timing, rests, a looping sweep switched on and off, freeze, panic,
+// seeks, jumps, stops, tempo changes, learned controller messages and the pass bound.
+// Only processBlock itself is counted; the test prepares its input outside the counter.
+struct BusyRun
+{
+    std::size_t allocations = 0;
+    int mostEventsInABlock = 0;
+};
+
+BusyRun runBusyBlocks (juce::AudioProcessor::WrapperType type)
+{
+    auto processor = makeProcessor (type);
+    TestPlayHead playHead;
+    processor->setPlayHead (&playHead);
+
+    auto set = [&] (const char* id, float value)
+    {
+        auto* parameter = processor->valueTreeState.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+
+    set ("intervalMode", timingSync);
+    set ("intervalSync", 9.0f); // 1/128
+    set ("lengthMode", timingRandom);
+    set ("aRest5", 1.0f);
+    set ("bRest5", 1.0f);
+    set ("morphMode", morphLoop);
+    set ("morphDurBars", 0.0f);
+    processor->morphCC = 7;
+
+    constexpr int blockSize = 512;
+    processor->prepareToPlay (48000.0, blockSize);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    double beat = 0.0;
+    double bpm = 120.0;
+    BusyRun run;
+
+    for (int block = 0; block < 3000; ++block)
+    {
+        // Outside the counter: the test's own changes and the incoming controller messages.
+        if (block % 50 == 0)
+            set ("autoSweep", (block / 50) % 2 == 0 ? 1.0f : 0.0f);
+        if (block % 70 == 0)
+            set ("freeze", (block / 70) % 3 == 2 ? 1.0f : 0.0f);
+        if (block % 90 == 0)
+            processor->panicRequested = true;
+        if (block % 110 == 0)
+            processor->seekPercent = 40.0f;
+        if (block % 130 == 0)
+            processor->midiLearnArmed = true;
+        if (block % 150 == 0)
+            beat -= 20.0; // jump back
+        if (block % 170 == 0)
+            bpm = bpm == 120.0 ? 200.0 : 120.0;
+
+        const bool playing = block % 400 < 380;
+        const bool bound = block % 500 == 250; // thousands of events due at once
+        playHead.info.setIsPlaying (playing);
+        playHead.info.setBpm (bound ? 1.0e6 : bpm);
+        playHead.info.setPpqPosition (beat);
+        processor->transportPlaying = playing;
+
+        midi.clear();
+        for (int i = 0; i < 8; ++i)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1 + i, 7, (block + i * 16) % 128), i * 60);
+
+        {
+            ScopedAllocationCounter counter;
+            processor->processBlock (audio, midi);
+            run.allocations += counter.allocations();
+        }
+
+        run.mostEventsInABlock = std::max (run.mostEventsInABlock, midi.getNumEvents());
+
+        if (playing)
+            beat += blockSize * (bound ? 1.0e6 : bpm) / 60.0 / 48000.0;
+    }
+
+    EXPECT_GT (processor->eventCount.load(), 300u);
+    return run;
+}
+
+TEST (GeneratorRealtime, ProcessBlockAllocatesNothingInAHost)
+{
+    const auto run = runBusyBlocks (juce::AudioProcessor::wrapperType_VST3);
+    EXPECT_EQ (run.allocations, 0u);
+    EXPECT_GT (run.mostEventsInABlock, 2000);
+}
+
+TEST (GeneratorRealtime, ProcessBlockAllocatesNothingStandalone)
+{
+    EXPECT_EQ (runBusyBlocks (juce::AudioProcessor::wrapperType_Standalone).allocations, 0u);
+}
+
+TEST (GeneratorRealtime, FullestBlocksFitHostBuffersOfTheirOwn)
+{
+    // Every pass ends one note and starts the next, a panic and a jump back come on top, and the
+    // host alternates between two buffers of its own: still no allocation.
+    GeneratorHarness h (juce::AudioProcessor::wrapperType_VST3);
+    h.set ("intervalMode", timingSync);
+    h.set ("intervalSync", 9.0f);
+    h.set ("lengthMode", timingRandom);
+    h.set ("freeze", 0.0f);
+    h.setScale ('a', { 0, 4, 7 }, {}, 3, 5);
+    h.setScale ('b', { 0, 3, 7 }, {}, 3, 5);
+    h.startHost (1.0e6, 0.0);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer buffers[2];
+
+    for (int block = 0; block < 8; ++block)
+    {
+        h.playHead.info.setPpqPosition (block % 2 == 0 ? 100000.0 : 0.0);
+        h.processor.panicRequested = true;
+        auto& midi = buffers[block % 2];
+
+        {
+            ScopedAllocationCounter counter;
+            h.processor.processBlock (audio, midi);
+            EXPECT_EQ (counter.allocations(), 0u) << block;
+        }
+
+        EXPECT_GE (midi.getNumEvents(), 2 * QuorAudioProcessor::maxEventPassesPerBlock) << block;
+    }
+}
+} // namespace
