@@ -20,24 +20,35 @@ namespace
 // Sample k = 8b + j is e^{i·start} · e^{i·8b·step} · e^{i·j·step}: the block factor advances by one
 // rotation per eight samples, and the eight lanes are independent, so the inner loop vectorises.
 template <bool withCos, typename Sample>
-void rotate (const PhaseRotor& rotor, double start, Sample* sinOut, Sample* cosOut, int n) noexcept
+void rotate (const PhaseRotor& rotor, double start, Sample* __restrict sinOut, Sample* __restrict cosOut, int n) noexcept
 {
     constexpr int lanes = PhaseRotor::lanes;
-    const double* __restrict laneCos = rotor.laneCos.data();
-    const double* __restrict laneSin = rotor.laneSin.data();
+    double laneCos[lanes], laneSin[lanes];
+
+    for (int j = 0; j < lanes; ++j)
+    {
+        laneCos[j] = rotor.laneCos[(std::size_t) j];
+        laneSin[j] = rotor.laneSin[(std::size_t) j];
+    }
+
     double zc = std::cos (start), zs = std::sin (start);
 
     for (int k = 0; k < n; k += lanes)
     {
-        Sample* __restrict s = sinOut + k;
-        Sample* __restrict c = withCos ? cosOut + k : nullptr;
+        double sines[lanes], cosines[lanes];
 
         for (int j = 0; j < lanes; ++j)
         {
-            s[j] = static_cast<Sample> (zs * laneCos[j] + zc * laneSin[j]);
+            sines[j] = zs * laneCos[j] + zc * laneSin[j];
+            cosines[j] = zc * laneCos[j] - zs * laneSin[j];
+        }
+
+        for (int j = 0; j < lanes; ++j)
+        {
+            sinOut[k + j] = static_cast<Sample> (sines[j]);
 
             if constexpr (withCos)
-                c[j] = static_cast<Sample> (zc * laneCos[j] - zs * laneSin[j]);
+                cosOut[k + j] = static_cast<Sample> (cosines[j]);
         }
 
         const double nextCos = zc * rotor.strideCos - zs * rotor.strideSin;
@@ -47,7 +58,7 @@ void rotate (const PhaseRotor& rotor, double start, Sample* sinOut, Sample* cosO
 }
 } // namespace
 
-void PhaseRotor::fill (double start, float* sinOut, float* cosOut, int n) const noexcept
+QUOR_VECTOR_LOOPS void PhaseRotor::fill (double start, float* sinOut, float* cosOut, int n) const noexcept
 {
     if (cosOut != nullptr)
         rotate<true> (*this, start, sinOut, cosOut, n);
@@ -55,12 +66,12 @@ void PhaseRotor::fill (double start, float* sinOut, float* cosOut, int n) const 
         rotate<false> (*this, start, sinOut, static_cast<float*> (nullptr), n);
 }
 
-void PhaseRotor::fill (double start, double* sinOut, int n) const noexcept
+QUOR_VECTOR_LOOPS void PhaseRotor::fill (double start, double* sinOut, int n) const noexcept
 {
     rotate<false> (*this, start, sinOut, static_cast<double*> (nullptr), n);
 }
 
-void sinCosOfPhases (const double* x, double scale, float* sinOut, float* cosOut, int n) noexcept
+QUOR_VECTOR_LOOPS void sinCosOfPhases (const double* x, double scale, float* sinOut, float* cosOut, int n) noexcept
 {
     constexpr double twoOverPi = 0.63661977236758134308;
     constexpr double roundMagic = 6755399441055744.0; // 1.5 · 2^52: adding it rounds to an integer
@@ -109,7 +120,7 @@ void addSaw (const float* s, const float* c, float* out, int n) noexcept
 }
 } // namespace
 
-void addBandLimitedSaw (int partials, const float* s, const float* c, float* out, int n) noexcept
+QUOR_VECTOR_LOOPS void addBandLimitedSaw (int partials, const float* s, const float* c, float* out, int n) noexcept
 {
     switch (partials)
     {
@@ -123,6 +134,47 @@ void addBandLimitedSaw (int partials, const float* s, const float* c, float* out
         case 8: addSaw<8> (s, c, out, n); break;
         default: addSaw<9> (s, c, out, n); break;
     }
+}
+
+int advancePhaseExactly (double& phase, double increment, double limit, int maxSteps) noexcept
+{
+    double p = phase;
+    int taken = 0;
+
+    while (taken < maxSteps)
+    {
+        // One plain step: it may cross the limit or into the next binade.
+        p += increment;
+        ++taken;
+
+        if (p > limit || taken == maxSteps)
+            break;
+
+        // p lies in [2^(e-1), 2^e), a grid of ulp. While the sums stay inside it, p + increment rounds
+        // to p + step every time, unless increment sits exactly half way between two grid points.
+        int exponent = 0;
+        std::frexp (p, &exponent);
+        const double top = std::ldexp (1.0, exponent);
+        const double ulp = std::ldexp (1.0, exponent - 53);
+        const double step = (p + increment) - p;
+
+        if (p + increment >= top || step <= 0.0 || std::abs (increment - step) == 0.5 * ulp)
+            continue;
+
+        // Steps that end at or below both the limit and top - ulp (so the step after them still
+        // rounds on this grid); one fewer than the quotient, against its rounding.
+        const double room = std::min (limit, top - ulp) - p;
+        const double run = std::min (std::floor (room / step) - 1.0, static_cast<double> (maxSteps - taken));
+
+        if (run >= 1.0)
+        {
+            p += run * step;
+            taken += static_cast<int> (run);
+        }
+    }
+
+    phase = p;
+    return taken;
 }
 
 int sawPartialCount (double frequency, double sampleRate) noexcept

@@ -6,6 +6,14 @@
 // Block kernels for the voices' oscillators. A voice asks for sines and cosines of a whole block of
 // phases at once, so the per-sample loops stay short and vectorise.
 
+// The vectorised loops are also compiled for AVX2 where GCC can pick the variant when the program
+// loads (x86-64 Linux); elsewhere they are compiled once for the baseline.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+ #define QUOR_VECTOR_LOOPS __attribute__ ((target_clones ("avx2", "default"), flatten))
+#else
+ #define QUOR_VECTOR_LOOPS
+#endif
+
 // Steps e^{i·phase} through a block with a fixed phase step: eight lanes, each rotated by eight steps
 // at a time, re-seeded exactly from the start phase on every call.
 struct PhaseRotor
@@ -28,6 +36,11 @@ void sinCosOfPhases (const double* x, double scale, float* sinOut, float* cosOut
 
 // out[k] += 0.62 · Σ_{i=1..partials} sin(i·x_k) / i, from s = sin x_k and c = cos x_k; partials 1..9.
 void addBandLimitedSaw (int partials, const float* s, const float* c, float* out, int n) noexcept;
+
+// Adds `increment` (> 0) to `phase` up to maxSteps times, with exactly the rounding of one addition
+// per step, and stops after the first step that takes it above `limit`. Returns the steps taken.
+// Inside one binary order of magnitude every such sum rounds alike, so long runs cost O(1).
+int advancePhaseExactly (double& phase, double increment, double limit, int maxSteps) noexcept;
 
 // The number of saw partials that stay below 0.35 of the sample rate, 3 to 9.
 int sawPartialCount (double frequency, double sampleRate) noexcept;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -136,46 +137,60 @@ void setRotors (SynthVoice& voice) noexcept
 }
 
 //==============================================================================
-// Advances the phases through up to maxLength samples exactly as one step per sample would, and stops
-// after the sample whose step wraps them. Returns the samples covered. For the Organ, lfoSine holds
-// sin(lfoPhase) per sample and the main phase of every sample is written to phases.
-int advancePhases (SynthVoice& voice, int maxLength, const double* lfoSine = nullptr, double* phases = nullptr) noexcept
+void wrapPhases (SynthVoice& voice) noexcept
 {
-    double p = voice.phase, up = voice.phaseUp, down = voice.phaseDown, lfo = voice.lfoPhase;
-    const double inc = voice.increment, lfoInc = voice.lfoIncrement;
-    int k = 0;
+    voice.phase = std::fmod (voice.phase, twoPi);
+    voice.phaseUp = std::fmod (voice.phaseUp, twoPi);
+    voice.phaseDown = std::fmod (voice.phaseDown, twoPi);
+}
 
-    while (k < maxLength)
+// Advances the phases through up to maxLength samples exactly as one step per sample would, and stops
+// after the sample whose step wraps them. Returns the samples covered.
+int advancePhases (SynthVoice& voice, int maxLength) noexcept
+{
+    constexpr double noLimit = std::numeric_limits<double>::infinity();
+    const double inc = voice.increment;
+    const int steps = advancePhaseExactly (voice.phase, inc, phaseWrapLimit, maxLength);
+    advancePhaseExactly (voice.phaseUp, inc * 1.0055, noLimit, steps);
+    advancePhaseExactly (voice.phaseDown, inc * 0.9965, noLimit, steps);
+
+    if (voice.lfoIncrement > 0.0)
+        advancePhaseExactly (voice.lfoPhase, voice.lfoIncrement, noLimit, steps);
+
+    if (voice.phase > phaseWrapLimit)
+        wrapPhases (voice);
+
+    return steps;
+}
+
+// The Organ's main phase moves by a vibrato-modulated step, so it advances one sample at a time;
+// lfoSine holds sin(lfoPhase) per sample, and every sample's main phase is written to phases.
+int advanceOrganPhases (SynthVoice& voice, int maxLength, const double* lfoSine, double* phases) noexcept
+{
+    double p = voice.phase;
+    const double inc = voice.increment;
+    int steps = 0;
+
+    while (steps < maxLength)
     {
-        if (phases != nullptr)
-        {
-            phases[k] = p;
-            p += inc * (1.0 + 0.0035 * lfoSine[k]);
-        }
-        else
-        {
-            p += inc;
-        }
-
-        up += inc * 1.0055;
-        down += inc * 0.9965;
-        lfo += lfoInc;
-        ++k;
+        phases[steps] = p;
+        p += inc * (1.0 + 0.0035 * lfoSine[steps]);
+        ++steps;
 
         if (p > phaseWrapLimit)
-        {
-            p = std::fmod (p, twoPi);
-            up = std::fmod (up, twoPi);
-            down = std::fmod (down, twoPi);
             break;
-        }
     }
 
     voice.phase = p;
-    voice.phaseUp = up;
-    voice.phaseDown = down;
-    voice.lfoPhase = lfo;
-    return k;
+    constexpr double noLimit = std::numeric_limits<double>::infinity();
+    advancePhaseExactly (voice.phaseUp, inc * 1.0055, noLimit, steps);
+    advancePhaseExactly (voice.phaseDown, inc * 0.9965, noLimit, steps);
+    advancePhaseExactly (voice.lfoPhase, voice.lfoIncrement, noLimit, steps);
+
+    if (voice.phase > phaseWrapLimit)
+        wrapPhases (voice);
+
+    return steps;
 }
 
 void fillEnvelope (juce::ADSR& envelope, float* out, int n) noexcept
@@ -185,7 +200,7 @@ void fillEnvelope (juce::ADSR& envelope, float* out, int n) noexcept
 }
 
 // One pass of an oscillator instrument over at most maxLength samples; returns the samples written.
-int renderOscillatorChunk (SynthVoice& voice, float* out, int maxLength) noexcept
+QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int maxLength) noexcept
 {
     alignas (32) float s0[chunkSize], c0[chunkSize], s1[chunkSize], c1[chunkSize], s2[chunkSize], c2[chunkSize];
     alignas (32) float s3[chunkSize], m[chunkSize];
@@ -198,7 +213,7 @@ int renderOscillatorChunk (SynthVoice& voice, float* out, int maxLength) noexcep
     {
         alignas (32) double lfoSine[chunkSize], phases[chunkSize];
         r[0].fill (lfo, lfoSine, maxLength);
-        const int n = advancePhases (voice, maxLength, lfoSine, phases);
+        const int n = advanceOrganPhases (voice, maxLength, lfoSine, phases);
         sinCosOfPhases (phases, 0.5, s0, c0, n);
 
         for (int k = 0; k < n; ++k)
@@ -428,7 +443,7 @@ int renderVoiceOscillator (SynthVoice& voice, float* out, int n) noexcept
     return n;
 }
 
-void renderVoice (SynthVoice& voice, float* dry, float* send, int n, float gain, float sendLevel) noexcept
+QUOR_VECTOR_LOOPS void renderVoice (SynthVoice& voice, float* dry, float* send, int n, float gain, float sendLevel) noexcept
 {
     alignas (32) float raw[chunkSize], envelope[chunkSize];
     const float scale = gain * voice.velocityGain;
