@@ -17,15 +17,11 @@ struct BusyRun
 
 BusyRun runBusyBlocks (juce::AudioProcessor::WrapperType type)
 {
-    auto processor = makeProcessor (type);
-    TestPlayHead playHead;
-    processor->setPlayHead (&playHead);
-
-    auto set = [&] (const char* id, float value)
-    {
-        auto* parameter = processor->valueTreeState.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    };
+    constexpr int blockSize = 512;
+    GeneratorHarness h (type, 48000.0, blockSize);
+    auto* processor = &h.processor;
+    auto& playHead = h.playHead;
+    const auto set = [&h] (const char* id, float value) { h.set (id, value); };
 
     set ("intervalMode", timingSync);
     set ("intervalSync", 9.0f); // 1/128
@@ -35,9 +31,7 @@ BusyRun runBusyBlocks (juce::AudioProcessor::WrapperType type)
     set ("morphMode", morphLoop);
     set ("morphDurBars", 0.0f);
     processor->morphCC = 7;
-
-    constexpr int blockSize = 512;
-    processor->prepareToPlay (48000.0, blockSize);
+    processor->useBuiltInSound = type != juce::AudioProcessor::wrapperType_VST3; // the whole block, as it runs
 
     juce::AudioBuffer<float> audio (2, blockSize);
     juce::MidiBuffer midi;

@@ -15,15 +15,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 void useBusySettings (GeneratorHarness& h)
 {
     h.processor.random.setSeed (7);
-    h.set ("intervalMode", timingSync);
-    h.set ("intervalSync", 6.0f); // 1/16: a quarter beat
-    h.set ("lengthMode", timingSync);
-    h.set ("lengthSync", 7.0f); // 1/32
-    h.set ("morphPos", 0.0f);
-    h.set ("autoSweep", 0.0f);
-    h.set ("freeze", 0.0f);
-    h.set ("tempoSource", 0.0f);
-    h.set ("internalTempo", 120.0f);
+    h.useSteadySyncTiming (6.0f, 7.0f); // 1/16 (a quarter beat) and 1/32
     h.setScale ('a', { 0, 4, 7 }, {}, 3, 4);
 }
 

@@ -17,15 +17,7 @@ protected:
     void SetUp() override
     {
         h.processor.random.setSeed (42);
-        h.set ("intervalMode", timingSync);
-        h.set ("intervalSync", 4.0f); // 1/4
-        h.set ("lengthMode", timingSync);
-        h.set ("lengthSync", 5.0f); // 1/8
-        h.set ("morphPos", 0.0f);
-        h.set ("autoSweep", 0.0f);
-        h.set ("freeze", 0.0f);
-        h.set ("transpose", 0.0f);
-        h.set ("tempoSource", 0.0f);
+        h.useSteadySyncTiming (4.0f, 5.0f); // 1/4 and 1/8
         h.setScale ('a', { 0, 4, 7 }, {}, 3, 3);
         h.setScale ('b', { 1 }, {}, 3, 3);
     }

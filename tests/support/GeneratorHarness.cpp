@@ -19,6 +19,8 @@ std::unique_ptr<QuorAudioProcessor> makeProcessor (juce::AudioProcessor::Wrapper
 GeneratorHarness::GeneratorHarness (juce::AudioProcessor::WrapperType type, double rate, int size)
     : owner (makeProcessor (type)), processor (*owner), sampleRate (rate), blockSize (size), audio (2, size)
 {
+    // The generator's tests look at the MIDI only: no time is spent rendering the built-in sound.
+    processor.useBuiltInSound = false;
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (sampleRate, blockSize);
     stopHost();
@@ -34,6 +36,20 @@ void GeneratorHarness::set (const char* id, float value)
 float GeneratorHarness::get (const char* id) const
 {
     return processor.valueTreeState.getRawParameterValue (id)->load();
+}
+
+void GeneratorHarness::useSteadySyncTiming (float intervalSync, float lengthSync)
+{
+    set ("intervalMode", 0.0f);
+    set ("intervalSync", intervalSync);
+    set ("lengthMode", 0.0f);
+    set ("lengthSync", lengthSync);
+    set ("morphPos", 0.0f);
+    set ("autoSweep", 0.0f);
+    set ("freeze", 0.0f);
+    set ("transpose", 0.0f);
+    set ("tempoSource", 0.0f);
+    set ("internalTempo", 120.0f);
 }
 
 void GeneratorHarness::setScale (char prefix, std::initializer_list<int> notes, std::initializer_list<int> rests,

@@ -46,6 +46,10 @@ public:
     void set (const char* id, float value);
     float get (const char* id) const;
 
+    // A steady stream on the host's tempo: Sync interval and length (choice indices of
+    // `noteValueNames`), the morph at Vazad A, no sweep, no freeze, no transpose.
+    void useSteadySyncTiming (float intervalSync, float lengthSync);
+
     // One scale in a line: the note toggles and rest toggles that are on, the ranges and the root.
     void setScale (char prefix, std::initializer_list<int> notes, std::initializer_list<int> rests, int octMin,
                    int octMax, int velMin = 1, int velMax = 127, int root = 0);
