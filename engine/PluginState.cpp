@@ -221,9 +221,10 @@ bool applyStateXml (QuorAudioProcessor& processor, const juce::XmlElement& xml)
         processor.currentPreset.exchange (0);
     }
 
-    // Opening and closing devices belongs to the message thread; a host restoring elsewhere keeps
-    // the current output.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // Opening and closing MIDI devices belongs to the message thread. A plug-in never opens one, so
+    // there the output is restored on any thread: plug-in hosts (LV2 ones on Linux always) restore
+    // on threads of their own, and the chosen instrument would otherwise be lost.
+    if (! processor.isStandaloneForm() || juce::MessageManager::existsAndIsCurrentThread())
     {
         const juce::String fallback = processor.isStandaloneForm() ? "synth" : "";
         processor.setOutput (tree.getProperty (standaloneOutputId, fallback).toString());

@@ -27,8 +27,8 @@ bool restoreParametersFromTree (juce::AudioProcessorValueTreeState& state, juce:
 // are left out).
 bool restoreParametersFromXml (juce::AudioProcessorValueTreeState& state, const juce::XmlElement& xml);
 
-// Restores the parameters, then morphCC, currentPreset and (on the message thread only) the output
-// from the root properties. Returns false, changing nothing, when the root is not a QuorState tree.
+// Restores the parameters, then morphCC, currentPreset and the output from the root properties; in
+// the standalone form the output only on the message thread. Returns false, changing nothing, when the root is not a QuorState tree.
 bool applyStateXml (QuorAudioProcessor& processor, const juce::XmlElement& xml);
 
 // readStateXml and applyStateXml: a block that is not a state changes nothing.

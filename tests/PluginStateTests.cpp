@@ -325,16 +325,21 @@ TEST (PluginState, OutputKeyOfTheState)
     }
 }
 
-TEST (PluginState, RestoreOffTheMessageThreadKeepsTheOutput)
+TEST (PluginState, RestoreOffTheMessageThreadKeepsTheStandaloneOutput)
 {
-    auto processor = makeDistinctProcessor();
     const auto block = blockWithText (stateText ("currentPreset=\"2\" standaloneOutput=\"synth:organ\"", param ("morphPos", "50")));
 
+    auto processor = makeDistinctProcessor();
     std::thread ([&] { restoreState (*processor, block); }).join();
 
     EXPECT_EQ (processor->currentPreset.load(), 2);
     EXPECT_EQ (parameterValue (*processor, "morphPos"), 50.0f);
     EXPECT_EQ (processor->getOutputId(), "synth:bells");
+
+    // A plug-in opens no devices, so its hosts may restore the instrument from any thread.
+    auto plugin = makeProcessor (juce::AudioProcessor::wrapperType_LV2);
+    std::thread ([&] { restoreState (*plugin, block); }).join();
+    EXPECT_EQ (plugin->getOutputId(), "synth:organ");
 }
 
 TEST (PluginState, PresetTreesRestoreOnlyTheParameters)
