@@ -7,6 +7,7 @@
 #include "engine/ProductInfo.h"
 #include "engine/SynthGain.h"
 #include "instruments/InstrumentTable.h"
+#include "instruments/PianoSamples.h"
 
 QuorAudioProcessor::QuorAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -126,8 +127,9 @@ void QuorAudioProcessor::setOutput (const juce::String& key)
     useBuiltInSound = true;
     midiOutputSlot.setMidiOutputDevice ({});
 
-    // PIANO SAMPLES: decode the piano bank here on first selection (getPianoSamples) once the
-    // instruments land, so the audio thread never decodes.
+    // The piano bank is decoded on its first selection, here, so the audio thread never decodes.
+    if (id == pianoInstrumentId)
+        getPianoSamples();
 }
 
 juce::String QuorAudioProcessor::getOutputId() const

@@ -1,5 +1,7 @@
 #include "engine/SynthGain.h"
 #include "instruments/InstrumentTable.h"
+#include "instruments/PianoSamples.h"
+#include "support/GeneratorHarness.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +20,19 @@ TEST (OutputRouting, EveryInstrumentKeySelectsTheBuiltInSound)
 
         for (const auto& entry : instrumentTable)
         {
-            if (entry.id == pianoInstrumentId)
-                continue; // decodes the piano bank: covered by the instrument tests
-
             processor->setOutput (entry.key);
             EXPECT_TRUE (processor->useBuiltInSound.load());
             EXPECT_EQ (processor->instrumentIndex.load(), entry.id);
             EXPECT_EQ (processor->getOutputId(), entry.key);
         }
     }
+}
+
+TEST (OutputRouting, ChoosingThePianoDecodesItsSamplesFirst)
+{
+    auto processor = makeProcessor();
+    processor->setOutput ("piano");
+    EXPECT_NE (getPianoSamplesIfLoaded(), nullptr);
 }
 
 TEST (OutputRouting, DeviceIdentifiersRouteToMidi)
@@ -122,5 +128,86 @@ TEST (OutputRouting, EmptyBlocksAndBuffersWithoutChannelsStillPublishThePeak)
     juce::AudioBuffer<float> buffer (2, 64);
     processor->processBlock (buffer, midi);
     EXPECT_EQ (processor->outputPeak.load(), lastPeak);
+}
+// Runs a playing processor on the given output until it has made notes, with a note played into it
+// on channel 5 in every block. Returns the generated events and the largest output sample.
+struct RouteRun
+{
+    std::vector<GeneratedEvent> events;
+    float peak = 0.0f;
+};
+
+RouteRun runRoute (GeneratorHarness& h, const juce::String& outputKey, int blocks = 200)
+{
+    h.processor.setOutput (outputKey);
+    h.processor.transportPlaying = true;
+    h.startHost();
+    h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+
+    juce::MidiBuffer incoming;
+    incoming.addEvent (juce::MidiMessage::noteOn (5, 1, (juce::uint8) 100), 3);
+
+    RouteRun run;
+
+    for (int i = 0; i < blocks; ++i)
+    {
+        const auto events = h.runBlock (-1, incoming);
+        run.events.insert (run.events.end(), events.begin(), events.end());
+        run.peak = juce::jmax (run.peak, h.audio.getMagnitude (0, h.audio.getNumSamples()));
+    }
+
+    return run;
+}
+
+TEST (OutputRouting, GeneratedNotesStayInTheBlockOnEveryRoute)
+{
+    struct Case
+    {
+        Wrapper type;
+        const char* key;
+        bool sounds;
+    };
+
+    const Case cases[] = {
+        { Wrapper::wrapperType_Standalone, "synth", true },          // built-in sound
+        { Wrapper::wrapperType_Standalone, "no-such-device", false }, // MIDI device (none opened)
+        { Wrapper::wrapperType_VST3, "", false },                     // MIDI to the host
+        { Wrapper::wrapperType_VST3, "synth:organ", true },           // the host gets MIDI and sound
+    };
+
+    for (const auto& c : cases)
+    {
+        GeneratorHarness h (c.type);
+        const auto run = runRoute (h, c.key);
+
+        EXPECT_GE (countNoteOns (run.events), 5) << c.key;
+
+        for (const auto& e : run.events)
+        {
+            EXPECT_EQ (e.channel(), 1) << c.key; // the incoming channel 5 note never comes out
+            EXPECT_TRUE (e.isNoteOn() || e.isNoteOff() || e.isAllNotesOff()) << c.key;
+        }
+
+        EXPECT_EQ (run.peak > 0.001f, c.sounds) << c.key << " peak " << run.peak;
+        EXPECT_TRUE (std::isfinite (run.peak));
+    }
+}
+
+TEST (OutputRouting, TheSynthVolumeScalesTheBuiltInSound)
+{
+    // Two processors drawing the same notes, one at 0 dB and one at -36 dB.
+    GeneratorHarness loud (Wrapper::wrapperType_Standalone), quiet (Wrapper::wrapperType_Standalone);
+    loud.processor.random.setSeed (11);
+    quiet.processor.random.setSeed (11);
+    quiet.set ("synthVol", -36.0f);
+
+    const auto loudRun = runRoute (loud, "synth", 100);
+    const auto quietRun = runRoute (quiet, "synth", 100);
+
+    ASSERT_EQ (countNoteOns (loudRun.events), countNoteOns (quietRun.events));
+    ASSERT_GT (loudRun.peak, 0.01f);
+    // The synthesiser's effects are not exactly linear: the ratio is about the gain, 0.0158.
+    EXPECT_NEAR (quietRun.peak / loudRun.peak, synthGainForVolume (-36.0f), 0.0015f);
+    EXPECT_EQ (loud.processor.outputPeak.load(), loud.processor.builtInSynth.peakLevel);
 }
 } // namespace

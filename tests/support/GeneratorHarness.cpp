@@ -8,14 +8,6 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() co
     return info;
 }
 
-std::unique_ptr<QuorAudioProcessor> makeProcessor (juce::AudioProcessor::WrapperType type)
-{
-    juce::AudioProcessor::setTypeOfNextNewPlugin (type);
-    auto processor = std::make_unique<QuorAudioProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    return processor;
-}
-
 GeneratorHarness::GeneratorHarness (juce::AudioProcessor::WrapperType type, double rate, int size)
     : owner (makeProcessor (type)), processor (*owner), sampleRate (rate), blockSize (size), audio (2, size)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/QuorAudioProcessor.h"
+#include "support/ProcessorFixture.h"
 
 #include <initializer_list>
 #include <memory>
@@ -32,8 +33,6 @@ struct GeneratedEvent
     bool isAllNotesOff() const noexcept { return (status & 0xf0) == 0xb0 && data1 == 123; }
     int channel() const noexcept { return (status & 0x0f) + 1; }
 };
-
-std::unique_ptr<QuorAudioProcessor> makeProcessor (juce::AudioProcessor::WrapperType type);
 
 // Drives a processor offline, block after block, the way a host would.
 class GeneratorHarness
