@@ -1,5 +1,6 @@
 #include "engine/QuorAudioProcessor.h"
 
+#include "editor/QuorAudioProcessorEditor.h"
 #include "engine/FactoryPresets.h"
 #include "engine/Parameters.h"
 #include "engine/PluginState.h"
@@ -143,7 +144,7 @@ juce::String QuorAudioProcessor::getOutputId() const
 
 juce::AudioProcessorEditor* QuorAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QuorAudioProcessorEditor (*this);
 }
 
 void QuorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace ui
 {
@@ -97,10 +98,9 @@ void paintBlackKey (juce::Graphics& g, juce::Rectangle<float> r, float level, ju
     drawTopLine (g, r, withAlphaByte (kWhite, 36), 1.0f);
 }
 
-// A white mask of some keys, in an image that covers the glow area.
-juce::Image renderKeyMask (const KeyboardStripGeometry& geometry, const std::function<void (juce::Graphics&)>& painter)
+// A white mask of some keys, in an image that covers `area` (inside the glow area).
+juce::Image renderKeyMask (juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& painter)
 {
-    const auto& area = geometry.glowArea;
     juce::Image mask (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
     juce::Graphics mg (mask);
     mg.setOrigin (-area.getX(), -area.getY());
@@ -109,12 +109,63 @@ juce::Image renderKeyMask (const KeyboardStripGeometry& geometry, const std::fun
     return mask;
 }
 
-void drawMaskShadow (juce::Graphics& g, const KeyboardStripGeometry& geometry, const juce::Image& mask,
-                     juce::Colour colour, int radius, juce::Point<int> offset)
+void drawMaskShadow (juce::Graphics& g, juce::Rectangle<int> area, const juce::Image& mask, juce::Colour colour,
+                     int radius, juce::Point<int> offset)
 {
     juce::Graphics::ScopedSaveState state (g);
-    g.setOrigin (geometry.glowArea.getPosition());
+    g.setOrigin (area.getPosition());
     juce::DropShadow (colour, radius, offset).drawForImage (g, mask);
+}
+
+// The lit keys' glow: a blur of radius 12 of their outlines. The blur only reaches 16 px, so the
+// mask covers the lit keys' surroundings rather than the whole strip.
+void drawKeysGlow (juce::Graphics& g, const KeyboardStripGeometry& geometry, const std::vector<juce::Rectangle<float>>& keys,
+                   juce::Colour colour)
+{
+    juce::Rectangle<float> litArea;
+    for (const auto& key : keys)
+        litArea = litArea.isEmpty() ? key : litArea.getUnion (key);
+
+    const auto area = litArea.getSmallestIntegerContainer().expanded (16).getIntersection (geometry.glowArea);
+    if (area.getWidth() < 3 || area.getHeight() < 3)
+        return;
+
+    const auto mask = renderKeyMask (area, [&] (juce::Graphics& mg) {
+        for (const auto& key : keys)
+            mg.fillPath (makeKeyPath (key, 2.0f));
+    });
+    drawMaskShadow (g, area, mask, withAlphaByte (colour, 217), 12, {});
+}
+
+// The strip's unlit layers: the case with the white keys, and the black keys with their shadow.
+// They only change with the strip's place, range and pixel scale, so they are rendered once and
+// drawn from images (message thread only, like all painting).
+struct StripLayers
+{
+    juce::Rectangle<float> area;
+    int lowNote = 0, highNote = -1;
+    float scale = 0.0f;
+    juce::Image whites, blacks;
+};
+
+juce::Image renderLayer (const KeyboardStripGeometry& geometry, float scale, const std::function<void (juce::Graphics&)>& painter)
+{
+    const auto& glow = geometry.glowArea;
+    juce::Image image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) glow.getWidth() * scale)),
+                       std::max (1, juce::roundToInt ((float) glow.getHeight() * scale)), true);
+    juce::Graphics lg (image);
+    lg.addTransform (juce::AffineTransform::translation ((float) -glow.getX(), (float) -glow.getY()).scaled (scale));
+    painter (lg);
+    return image;
+}
+
+void drawLayer (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> glowArea, float scale)
+{
+    if (juce::approximatelyEqual (scale, 1.0f))
+        g.drawImageAt (image, glowArea.getX(), glowArea.getY());
+    else
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale)
+                                           .translated ((float) glowArea.getX(), (float) glowArea.getY()));
 }
 } // namespace
 
@@ -172,6 +223,74 @@ juce::Rectangle<float> KeyboardStripGeometry::getStripBlackKeyBounds (int j) con
              0.58f * inner.getHeight() };
 }
 
+namespace
+{
+void drawCase (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const float x = area.getX(), y = area.getY(), right = area.getRight(), bottom = area.getBottom();
+    g.setGradientFill ({ juce::Colour (0xff0c0d10), x, y, juce::Colour (0xff16171b), x, bottom, false });
+    g.fillRoundedRectangle (area, 8.0f);
+    g.setColour (withAlphaByte (kBlack, 153));
+    g.drawLine (x + 8.0f, y + 1.0f, right - 8.0f, y + 1.0f, 2.0f);
+    g.setColour (withAlphaByte (kWhite, 10));
+    g.drawLine (x + 8.0f, bottom - 1.0f, right - 8.0f, bottom - 1.0f, 1.0f);
+}
+
+// Calls visit (note, white index, black) for every note of the range, in order.
+template <typename Visit>
+void forEachNote (const KeyboardStripGeometry& geometry, Visit&& visit)
+{
+    int j = 0;
+    for (int n = geometry.lowNote; n <= geometry.highNote; ++n)
+    {
+        const bool black = isBlackNote (n);
+        visit (n, j, black);
+        if (! black)
+            ++j;
+    }
+}
+
+const StripLayers& getStripLayers (const KeyboardStripGeometry& geometry, juce::Rectangle<float> area, float scale)
+{
+    static StripLayers layers;
+
+    if (layers.area == area && layers.lowNote == geometry.lowNote && layers.highNote == geometry.highNote
+        && juce::approximatelyEqual (layers.scale, scale))
+        return layers;
+
+    layers.area = area;
+    layers.lowNote = geometry.lowNote;
+    layers.highNote = geometry.highNote;
+    layers.scale = scale;
+
+    layers.whites = renderLayer (geometry, scale, [&] (juce::Graphics& g) {
+        drawCase (g, area);
+        forEachNote (geometry, [&] (int, int j, bool black) {
+            if (! black)
+                paintWhiteKey (g, geometry.getStripWhiteKeyBounds (j), 0.0f, kWhite);
+        });
+    });
+
+    layers.blacks = renderLayer (geometry, scale, [&] (juce::Graphics& g) {
+        const auto& glow = geometry.glowArea;
+        const auto mask = renderKeyMask (glow, [&] (juce::Graphics& mg) {
+            forEachNote (geometry, [&] (int, int j, bool black) {
+                if (black)
+                    mg.fillPath (makeKeyPath (geometry.getStripBlackKeyBounds (j), 2.0f));
+            });
+        });
+        drawMaskShadow (g, glow, mask, withAlphaByte (kBlack, 178), 3, { 0, 2 });
+
+        forEachNote (geometry, [&] (int, int j, bool black) {
+            if (black)
+                paintBlackKey (g, geometry.getStripBlackKeyBounds (j), 0.0f, kWhite);
+        });
+    });
+
+    return layers;
+}
+} // namespace
+
 void drawKeyboardStrip (juce::Graphics& g,
                         juce::Rectangle<float> area,
                         int lowNote,
@@ -179,96 +298,49 @@ void drawKeyboardStrip (juce::Graphics& g,
                         const std::function<float (int)>& highlightFor,
                         juce::Colour highlightColour)
 {
-    const float x = area.getX(), y = area.getY(), right = area.getRight(), bottom = area.getBottom();
-
-    // The case.
-    g.setGradientFill ({ juce::Colour (0xff0c0d10), x, y, juce::Colour (0xff16171b), x, bottom, false });
-    g.fillRoundedRectangle (area, 8.0f);
-    g.setColour (withAlphaByte (kBlack, 153));
-    g.drawLine (x + 8.0f, y + 1.0f, right - 8.0f, y + 1.0f, 2.0f);
-    g.setColour (withAlphaByte (kWhite, 10));
-    g.drawLine (x + 8.0f, bottom - 1.0f, right - 8.0f, bottom - 1.0f, 1.0f);
-
     const KeyboardStripGeometry geometry (area, lowNote, highNote);
-    if (geometry.isEmpty())
-        return;
 
-    // Each note's white index, walked once per pass.
-    const auto forEachNote = [&] (auto&& visit) {
-        int j = 0;
-        for (int n = lowNote; n <= highNote; ++n)
+    if (geometry.isEmpty())
+    {
+        drawCase (g, area);
+        return;
+    }
+
+    const auto& layers = getStripLayers (geometry, area, g.getInternalContext().getPhysicalPixelScaleFactor());
+
+    // Unlit: the case and the white keys; then the lit white keys, their glow, and the keys again
+    // over the glow.
+    drawLayer (g, layers.whites, geometry.glowArea, layers.scale);
+
+    std::vector<std::pair<int, float>> litWhites, litBlacks; // white index or black position, level
+    forEachNote (geometry, [&] (int n, int j, bool black) {
+        if (const float level = highlightFor (n); level > 0.0f)
+            (black ? litBlacks : litWhites).push_back ({ j, level });
+    });
+
+    const auto drawLit = [&] (const std::vector<std::pair<int, float>>& lit, bool black) {
+        std::vector<juce::Rectangle<float>> keys;
+        for (const auto& [j, level] : lit)
         {
-            const bool black = isBlackNote (n);
-            visit (n, j, black);
-            if (! black)
-                ++j;
+            const auto key = black ? geometry.getStripBlackKeyBounds (j) : geometry.getStripWhiteKeyBounds (j);
+            (black ? paintBlackKey : paintWhiteKey) (g, key, level, highlightColour);
+            keys.push_back (key);
         }
+
+        drawKeysGlow (g, geometry, keys, highlightColour);
+
+        for (size_t k = 0; k < lit.size(); ++k)
+            (black ? paintBlackKey : paintWhiteKey) (g, keys[k], lit[k].second, highlightColour);
     };
 
-    bool hasBlack = false, anyBlackLit = false, anyWhiteLit = false;
+    if (! litWhites.empty())
+        drawLit (litWhites, false);
 
-    forEachNote ([&] (int n, int j, bool black) {
-        const float level = highlightFor (n);
-        if (black)
-        {
-            hasBlack = true;
-            anyBlackLit = anyBlackLit || level > 0.0f;
-            return;
-        }
-        paintWhiteKey (g, geometry.getStripWhiteKeyBounds (j), level, highlightColour);
-        anyWhiteLit = anyWhiteLit || level > 0.0f;
-    });
+    // The black keys with their shadow, then the lit ones with their glow.
+    if (geometry.whiteCount < highNote - lowNote + 1)
+        drawLayer (g, layers.blacks, geometry.glowArea, layers.scale);
 
-    const auto glowColour = withAlphaByte (highlightColour, 217);
-
-    if (anyWhiteLit)
-    {
-        const auto mask = renderKeyMask (geometry, [&] (juce::Graphics& mg) {
-            forEachNote ([&] (int n, int j, bool black) {
-                if (! black && highlightFor (n) > 0.0f)
-                    mg.fillPath (makeKeyPath (geometry.getStripWhiteKeyBounds (j), 2.0f));
-            });
-        });
-        drawMaskShadow (g, geometry, mask, glowColour, 12, {});
-
-        forEachNote ([&] (int n, int j, bool black) {
-            if (! black)
-                if (const float level = highlightFor (n); level > 0.0f)
-                    paintWhiteKey (g, geometry.getStripWhiteKeyBounds (j), level, highlightColour);
-        });
-    }
-
-    if (! hasBlack)
-        return;
-
-    const auto blackMask = renderKeyMask (geometry, [&] (juce::Graphics& mg) {
-        forEachNote ([&] (int, int j, bool black) {
-            if (black)
-                mg.fillPath (makeKeyPath (geometry.getStripBlackKeyBounds (j), 2.0f));
-        });
-    });
-    drawMaskShadow (g, geometry, blackMask, withAlphaByte (kBlack, 178), 3, { 0, 2 });
-
-    forEachNote ([&] (int n, int j, bool black) {
-        if (black)
-            paintBlackKey (g, geometry.getStripBlackKeyBounds (j), highlightFor (n), highlightColour);
-    });
-
-    if (anyBlackLit)
-    {
-        const auto mask = renderKeyMask (geometry, [&] (juce::Graphics& mg) {
-            forEachNote ([&] (int n, int j, bool black) {
-                if (black && highlightFor (n) > 0.0f)
-                    mg.fillPath (makeKeyPath (geometry.getStripBlackKeyBounds (j), 2.0f));
-            });
-        });
-        drawMaskShadow (g, geometry, mask, glowColour, 12, {});
-
-        forEachNote ([&] (int n, int j, bool black) {
-            if (black)
-                if (const float level = highlightFor (n); level > 0.0f)
-                    paintBlackKey (g, geometry.getStripBlackKeyBounds (j), level, highlightColour);
-        });
-    }
+    if (! litBlacks.empty())
+        drawLit (litBlacks, true);
 }
 } // namespace ui

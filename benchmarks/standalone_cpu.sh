@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Measures the CPU time of the standalone application over 30 s with its window open and the
+# transport running a busy preset, and reports it as a share of one core. The application runs
+# under Xvfb with JACK's dummy driver (see scripts/standalone-session.sh).
+#
+# Usage: standalone_cpu.sh APPLICATION [POSE] [SECONDS] [LIMIT_PERCENT]
+#   POSE defaults to zindler-03 (Order -> Chaos, the busiest), SECONDS to 30; with a limit the
+#   script fails when the share is above it.
+set -euo pipefail
+
+app=$1
+pose=${2:-zindler-03}
+seconds=${3:-30}
+limit=${4:-}
+source "$(dirname "$0")/../scripts/standalone-session.sh"
+session_start
+$session_jack || { echo "JACK is needed for a running transport"; exit 1; }
+
+session_launch "$app" --pose "$pose"
+sleep 3 # start-up: window, fonts, first paints
+
+# utime + stime, fields 14 and 15 of /proc/PID/stat; the name field (2) may hold blanks.
+cpu_ticks() { sed 's/^.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'; }
+ticks_per_second=$(getconf CLK_TCK)
+
+before=$(cpu_ticks)
+start=$(date +%s.%N)
+sleep "$seconds"
+after=$(cpu_ticks)
+end=$(date +%s.%N)
+session_quit
+
+share=$(awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$start" -v e="$end" \
+    'BEGIN { printf "%.1f", 100 * t / hz / (e - s) }')
+echo "Standalone, --pose $pose, window open, transport running: ${share} % of one core over ${seconds} s"
+
+if [ -n "$limit" ] && awk -v a="$share" -v b="$limit" 'BEGIN { exit !(a > b) }'; then
+    echo "FAIL: above ${limit} %"
+    exit 1
+fi

@@ -1,0 +1,154 @@
+#include "editor/QuorAudioProcessorEditor.h"
+
+#include "engine/FactoryPresets.h"
+#include "engine/QuorAudioProcessor.h"
+#include "ui/Palette.h"
+
+// The editor polls the processor: every tick shows the controls the modes call for, follows the
+// current preset, fades the scale panels and repaints what shows live values.
+void QuorAudioProcessorEditor::timerCallback()
+{
+    updateModeVisibility();
+    updateAutoSweepAccent();
+
+    if (const auto lit = presetTracking.noticePresetChange (processor.currentPreset.load()))
+        highlightPresetButton (*lit);
+
+    const bool sweeping = rawValue ("autoSweep") > 0.5f;
+    const float morph = sweeping ? (float) processor.liveMorphPercent.load() : rawValue ("morphPos");
+    const auto targets = editor::panelAlphaTargetsFor (morph);
+
+    if (! juce::approximatelyEqual (targets.a, targetAlphaA) || ! juce::approximatelyEqual (targets.b, targetAlphaB))
+    {
+        targetAlphaA = targets.a;
+        targetAlphaB = targets.b;
+        panelFader.start();
+    }
+
+    if (const auto lit = presetTracking.detectModification (processor.currentPreset, processor.getParameters()))
+        highlightPresetButton (*lit);
+
+    for (auto* live : std::initializer_list<juce::Component*> { &keyboardA, &keyboardB, &restSelectorA, &restSelectorB,
+                                                                 &morphBar, &outputPanel })
+        live->repaint();
+
+    outputPanel.pollMidiDevices();
+
+    mainView.repaint (0, 0, mainView.getWidth(), 60);
+
+    // The timing cards show the generator's latest Random choice.
+    if ((int) rawValue ("intervalMode") == 2 || (int) rawValue ("lengthMode") == 2)
+        mainView.repaint (timingPanelBounds);
+}
+
+void QuorAudioProcessorEditor::updateModeVisibility()
+{
+    const auto visibility = [] (const juce::Component& c) { return c.isVisible(); };
+    const bool before[] = { visibility (intervalSyncSlider), visibility (intervalFreeSlider),
+                            visibility (lengthSyncSlider), visibility (lengthFreeSlider) };
+
+    const int intervalMode = (int) rawValue ("intervalMode");
+    intervalSyncSlider.setVisible (intervalMode == 0);
+    intervalFreeSlider.setVisible (intervalMode == 1);
+    intervalFreeLabel->setVisible (intervalMode == 1);
+
+    const int lengthMode = (int) rawValue ("lengthMode");
+    lengthSyncSlider.setVisible (lengthMode == 0);
+    lengthFreeSlider.setVisible (lengthMode == 1);
+    lengthFreeLabel->setVisible (lengthMode == 1);
+
+    if (before[0] != intervalSyncSlider.isVisible() || before[1] != intervalFreeSlider.isVisible()
+        || before[2] != lengthSyncSlider.isVisible() || before[3] != lengthFreeSlider.isVisible())
+        mainView.repaint (timingPanelBounds);
+
+    const bool barsBefore = morphDurBarsSlider.isVisible();
+    const int durationMode = (int) rawValue ("morphDurMode");
+    morphDurBarsSlider.setVisible (durationMode == 0);
+    morphDurFreeSlider.setVisible (durationMode != 0);
+    morphDurFreeLabel->setVisible (durationMode != 0);
+
+    if (barsBefore != morphDurBarsSlider.isVisible())
+        mainView.repaint (morphPanelBounds);
+
+    // A plug-in following the host's tempo has no use for its own.
+    const bool tempoEnabled = isStandalone || (int) rawValue ("tempoSource") == 1;
+    internalTempoSlider.setEnabled (tempoEnabled);
+    internalTempoSlider.setAlpha (tempoEnabled ? 1.0f : 0.4f);
+}
+
+void QuorAudioProcessorEditor::updateAutoSweepAccent()
+{
+    const int on = rawValue ("autoSweep") > 0.5f ? 1 : 0;
+
+    if (on == lastAutoSweepState)
+        return;
+
+    lastAutoSweepState = on;
+    const auto colour = on == 1 ? ui::kAmber : ui::kInactiveAccent;
+
+    morphDurModeSelector.accentColour = colour;
+    morphDurModeSelector.repaint();
+    morphModeSelector.accentColour = colour;
+    morphModeSelector.repaint();
+    curveSelector.accentColour = colour;
+    curveSelector.repaint();
+
+    for (auto* knob : { &morphDurBarsSlider, &morphDurFreeSlider })
+    {
+        knob->setColour (juce::Slider::rotarySliderFillColourId, colour);
+        knob->repaint();
+    }
+}
+
+void QuorAudioProcessorEditor::highlightPresetButton (int index)
+{
+    for (size_t k = 0; k < presetButtons.size(); ++k)
+        presetButtons[k]->setToggleState ((int) k == index, juce::dontSendNotification);
+}
+
+void QuorAudioProcessorEditor::loadFactoryPreset (int index)
+{
+    applyFactoryPreset (processor.valueTreeState, getFactoryPresets()[(size_t) index]);
+    processor.presetLoaded.exchange (true);
+    processor.currentPreset.exchange (index);
+    presetTracking.presetApplied (index);
+    highlightPresetButton (index);
+}
+
+bool QuorAudioProcessorEditor::stepPanelFade()
+{
+    const bool movingA = editor::easeToward (alphaA, targetAlphaA);
+    const bool movingB = editor::easeToward (alphaB, targetAlphaB);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &keyboardA, &restSelectorA, &aOctMinSlider, &aOctMaxSlider,
+                                                              &aVelMinSlider, &aVelMaxSlider })
+        c->setAlpha (alphaA);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &keyboardB, &restSelectorB, &bOctMinSlider, &bOctMaxSlider,
+                                                              &bVelMinSlider, &bVelMaxSlider })
+        c->setAlpha (alphaB);
+
+    for (auto* label : scaleLabelsA)
+        label->setAlpha (alphaA);
+
+    for (auto* label : scaleLabelsB)
+        label->setAlpha (alphaB);
+
+    mainView.repaint (scalePanelBoundsA);
+    mainView.repaint (scalePanelBoundsB);
+    return movingA || movingB;
+}
+
+bool QuorAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+
+    if (isStandalone && key.getKeyCode() == juce::KeyPress::spaceKey && ! modifiers.isShiftDown()
+        && ! modifiers.isCtrlDown() && ! modifiers.isAltDown())
+    {
+        transportButton.triggerClick();
+        return true;
+    }
+
+    return false;
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "editor/MainViewPainting.h"
+#include "editor/PresetTracking.h"
+#include "editor/ValueLabels.h"
+#include "ui/AnimatedButton.h"
+#include "ui/CurveSelector.h"
+#include "ui/FrameAnimator.h"
+#include "ui/MorphBar.h"
+#include "ui/OutputPanel.h"
+#include "ui/PianoKeyboard.h"
+#include "ui/RestSelector.h"
+#include "ui/SegmentedSelector.h"
+#include "ui/TransportButton.h"
+
+#include <memory>
+#include <vector>
+
+class QuorAudioProcessor;
+
+// The plug-in's window: every widget of the hardware panel, bound to its parameter, laid out on
+// one main view that paints the plates and captions behind them. A 66 ms timer keeps the widgets
+// in step with the processor. One build serves two forms: standalone (transport button, space bar)
+// and plug-in (tempo-source selector, routing-help link).
+//
+// The members are public so that the widgets' owners and the tests can reach them, like the
+// processor's own.
+class QuorAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                 public juce::Timer
+{
+public:
+    explicit QuorAudioProcessorEditor (QuorAudioProcessor& processor);
+    ~QuorAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // The one child of the editor and parent of every widget; its paint draws the plates, the
+    // header and the captions.
+    class MainView : public juce::Component
+    {
+    public:
+        explicit MainView (QuorAudioProcessorEditor& editor) : owner (&editor) {}
+        void paint (juce::Graphics& g) override;
+
+    private:
+        QuorAudioProcessorEditor* owner;
+    };
+
+    struct ValueLabelEntry
+    {
+        juce::Label* label;
+        juce::Slider* slider; // the knob the label sits under
+        int gap;              // pixels between the knob's bottom edge and the label
+    };
+
+    //==============================================================================
+    // Timer behaviour.
+    void updateModeVisibility();
+    void updateAutoSweepAccent();
+    void highlightPresetButton (int index);
+    void loadFactoryPreset (int index);
+    bool stepPanelFade();
+
+    // Control callbacks.
+    void repaintScalePanels();
+    void repaintTimingPanel();
+    void repaintMorphPanel();
+    void repaintAroundButton (const juce::Component& button);
+    void toggleTransport();
+    void requestPanic();
+
+    // Preset files and the options menu.
+    void choosePresetToSave();
+    void choosePresetToLoad();
+    void showOptionsMenu();
+
+    //==============================================================================
+    int lastAutoSweepState = -1;
+
+    std::vector<std::unique_ptr<juce::Label>> valueLabels;
+    std::vector<std::unique_ptr<juce::ParameterAttachment>> valueLabelAttachments;
+    std::vector<ValueLabelEntry> valueLabelLayout;
+    juce::Label* intervalFreeLabel = nullptr;
+    juce::Label* lengthFreeLabel = nullptr;
+    juce::Label* morphDurFreeLabel = nullptr;
+    std::vector<juce::Label*> scaleLabelsA, scaleLabelsB;
+
+    QuorAudioProcessor& processor;
+    MainView mainView { *this };
+    int baseHeight = 0;
+
+    juce::Rectangle<int> presetsPanelBounds, scalePanelBoundsA, scalePanelBoundsB, timingPanelBounds,
+        morphPanelBounds, outputPanelBounds;
+
+    ui::PianoKeyboard keyboardA, keyboardB;
+    ui::RestSelector restSelectorA, restSelectorB;
+    juce::Slider aOctMinSlider, aOctMaxSlider, aVelMinSlider, aVelMaxSlider;
+    juce::Slider bOctMinSlider, bOctMaxSlider, bVelMinSlider, bVelMaxSlider;
+    juce::ComboBox aRootBox, bRootBox;
+    ui::SegmentedSelector intervalModeSelector, lengthModeSelector;
+    juce::Slider intervalSyncSlider, lengthSyncSlider, intervalFreeSlider, lengthFreeSlider;
+    ui::MorphBar morphBar;
+    ui::AnimatedButton autoSweepButton;
+    ui::SegmentedSelector morphDurModeSelector, morphModeSelector;
+    ui::CurveSelector curveSelector;
+    juce::Slider morphDurBarsSlider, morphDurFreeSlider;
+    ui::SegmentedSelector tempoSourceSelector;
+    juce::Slider internalTempoSlider;
+    juce::TextButton optionsButton;
+    ui::AnimatedButton freezeButton;
+    juce::TextButton panicButton;
+    ui::TransportButton transportButton;
+    juce::HyperlinkButton routingHelpLink;
+    const bool isStandalone;
+    ui::OutputPanel outputPanel;
+    std::vector<std::unique_ptr<ui::AnimatedButton>> presetButtons;
+    juce::TextButton saveButton, loadButton;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    // The current factory preset and its snapshot (lastSeenPreset, snapshotCountdown, presetSnapshot).
+    editor::PresetTracker presetTracking;
+
+    float alphaA = 1.0f, alphaB = 1.0f, targetAlphaA = 1.0f, targetAlphaB = 1.0f;
+    ui::FrameAnimator panelFader;
+
+    // Bindings come after the widgets, so they are destroyed first.
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboBoxAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> autoSweepAttachment, freezeAttachment;
+    juce::TooltipWindow tooltipWindow;
+
+    // The main view's plates, rendered once per size.
+    editor::StaticLayer backplateLayer, panelLayer;
+
+private:
+    void setupScaleSlider (juce::Slider& slider, const juce::String& parameterId, juce::Colour colour);
+    void setupBarSlider (juce::Slider& slider, const juce::String& parameterId, juce::Colour trackColour);
+    void setupRootComboBox (juce::ComboBox& box, const juce::String& parameterId, const juce::StringArray& items);
+    juce::Label* makeValueLabel (juce::Slider& slider, const juce::String& parameterId, editor::TextToValue toValue);
+    void makeKnob (juce::Slider& slider);
+
+    void layoutEditor();
+    void layoutScaleBlock (juce::Rectangle<int> panel, ui::PianoKeyboard& keyboard, ui::RestSelector& rests,
+                           juce::Slider& octMin, juce::Slider& octMax, juce::Slider& velMin, juce::Slider& velMax);
+
+    void paintMainView (juce::Graphics& g);
+
+    juce::RangedAudioParameter& parameter (const juce::String& parameterId) const;
+    float rawValue (const juce::String& parameterId) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorAudioProcessorEditor)
+};

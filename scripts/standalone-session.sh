@@ -1,0 +1,72 @@
+# Shell functions (sourced, not run) that start the standalone application in a session of its own:
+# a private Xvfb display, a JACK server with its dummy driver (a running audio callback on machines
+# without a sound card) and a fresh home folder, so no saved settings or state of an earlier run
+# count. Everything started here is stopped by session_stop, which session_start installs as the
+# exit trap.
+
+session_pids=()
+
+session_stop() {
+    for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    [ -n "${session_dir:-}" ] && rm -rf "$session_dir"
+}
+
+# session_start: sets DISPLAY, HOME and session_dir; session_jack is true when JACK runs.
+session_start() {
+    session_dir=$(mktemp -d)
+    trap session_stop EXIT
+
+    export HOME="$session_dir/home"
+    mkdir -p "$HOME"
+
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$session_dir/display" 2>"$session_dir/xvfb.log" &
+    session_pids+=($!)
+    for _ in $(seq 100); do [ -s "$session_dir/display" ] && break; sleep 0.1; done
+    if [ ! -s "$session_dir/display" ]; then
+        echo "Xvfb did not start"
+        cat "$session_dir/xvfb.log"
+        return 1
+    fi
+    export DISPLAY=":$(cat "$session_dir/display")"
+
+    export JACK_DEFAULT_SERVER="quor-session-$$"
+    export JACK_NO_AUDIO_RESERVATION=1
+    session_jack=false
+    if command -v jackd >/dev/null; then
+        jackd --no-realtime -d dummy -r 48000 -p 512 >"$session_dir/jack.log" 2>&1 &
+        session_pids+=($!)
+        for _ in $(seq 50); do
+            if jack_lsp >/dev/null 2>&1; then session_jack=true; break; fi
+            sleep 0.1
+        done
+    fi
+    $session_jack || echo "No JACK server: the application will have no audio callback"
+}
+
+# session_launch APPLICATION ARGS...: starts the application; sets app_pid and app_window (the id
+# of its top-level window once mapped), or returns 1 when no window appears within 30 s.
+session_launch() {
+    local app=$1
+    shift
+    "$app" "$@" >>"$session_dir/app.log" 2>&1 &
+    app_pid=$!
+    session_pids+=($app_pid)
+
+    app_window=""
+    for _ in $(seq 150); do
+        app_window=$(xwininfo -root -tree 2>/dev/null | awk '/"Quor Vazad Zindler"/ && /[0-9]+x[0-9]+/ { print $1; exit }')
+        [ -n "$app_window" ] && return 0
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    echo "No window appeared"
+    cat "$session_dir/app.log"
+    return 1
+}
+
+# session_quit: stops the application started last.
+session_quit() {
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+}
