@@ -28,9 +28,7 @@ void QuorAudioProcessorEditor::timerCallback()
     if (const auto lit = presetTracking.detectModification (processor.currentPreset, processor.getParameters()))
         highlightPresetButton (*lit);
 
-    for (auto* live : std::initializer_list<juce::Component*> { &keyboardA, &keyboardB, &restSelectorA, &restSelectorB,
-                                                                 &morphBar, &outputPanel })
-        live->repaint();
+    repaintLiveWidgets();
 
     outputPanel.pollMidiDevices();
 
@@ -39,6 +37,38 @@ void QuorAudioProcessorEditor::timerCallback()
     // The timing cards show the generator's latest Random choice.
     if ((int) rawValue ("intervalMode") == 2 || (int) rawValue ("lengthMode") == 2)
         mainView.repaint (timingPanelBounds);
+}
+
+// The widgets that show the generator's live state are repainted when a value they show has
+// changed since the last tick (their parameters repaint them by themselves). The output panel's
+// level meter decays with every paint, so it is repainted on every tick.
+void QuorAudioProcessorEditor::repaintLiveWidgets()
+{
+    auto& p = processor;
+    const double sounding = p.soundingNote.load(), scale = p.lastNoteScale.load(), index = p.lastNoteIndex.load(),
+                 velocity = p.lastVelocity.load();
+    const bool sweeping = rawValue ("autoSweep") > 0.5f;
+
+    const std::pair<juce::Component*, LiveValues> widgets[] = {
+        { &keyboardA, { sounding, scale, index, velocity, rawValue ("aRoot") } },
+        { &keyboardB, { sounding, scale, index, velocity, rawValue ("bRoot") } },
+        { &restSelectorA, { (double) p.currentRest.load(), (double) p.currentRestScale.load() } },
+        { &restSelectorB, { (double) p.currentRest.load(), (double) p.currentRestScale.load() } },
+        { &morphBar, { sweeping ? 1.0 : 0.0, sweeping ? p.liveMorphPercent.load() : 0.0, (double) p.morphCC.load(),
+                       p.midiLearnArmed.load() ? 1.0 : 0.0 } },
+    };
+
+    for (size_t i = 0; i < std::size (widgets); ++i)
+    {
+        auto& [widget, values] = widgets[i];
+        if (values != shownLiveValues[i])
+        {
+            shownLiveValues[i] = values;
+            widget->repaint();
+        }
+    }
+
+    outputPanel.repaint();
 }
 
 void QuorAudioProcessorEditor::updateModeVisibility()

@@ -34,31 +34,6 @@ juce::String randomCardText (int randomIndex)
     return randomIndex >= 0 ? randomNoteValueNames[randomIndex] + " note" : juce::String ("-");
 }
 
-void StaticLayer::draw (juce::Graphics& g, int w, int h, const std::function<void (juce::Graphics&)>& painter)
-{
-    if (w <= 0 || h <= 0)
-        return;
-
-    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-    if (w != width || h != height || ! juce::approximatelyEqual (s, scale) || ! image.isValid())
-    {
-        width = w;
-        height = h;
-        scale = s;
-        image = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) w * s)),
-                             std::max (1, juce::roundToInt ((float) h * s)), true);
-        juce::Graphics layer (image);
-        layer.addTransform (juce::AffineTransform::scale (s));
-        painter (layer);
-        ++renders;
-    }
-
-    if (juce::approximatelyEqual (scale, 1.0f))
-        g.drawImageAt (image, 0, 0);
-    else
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
-}
 } // namespace editor
 
 namespace
@@ -112,10 +87,13 @@ void drawPanelTab (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Colour 
 // A lit button's halo reaches this far beyond it (glow radius 15 and the glow image's margin).
 constexpr int haloReach = 24;
 
-void drawHalo (juce::Graphics& g, const juce::Button& button, juce::Colour colour, float amount)
+void drawHalo (juce::Graphics& g, ui::CachedDrawing& cache, const juce::Button& button, juce::Colour colour, float amount)
 {
-    if (g.clipRegionIntersects (button.getBounds().expanded (haloReach)))
-        drawButtonGlow (g, button, colour, amount, 4.0f);
+    const auto area = button.getBounds().expanded (haloReach);
+
+    if (amount > 0.01f && g.clipRegionIntersects (area))
+        cache.draw (g, area, { ui::keyOf (colour), ui::keyOf (amount), ui::keyOf (button.getBounds()) },
+                    [&] (juce::Graphics& layer) { drawButtonGlow (layer, button, colour, amount, 4.0f); });
 }
 
 void drawSliderCaption (juce::Graphics& g, float alpha, const juce::Slider& slider, const juce::String& caption)
@@ -176,18 +154,20 @@ const juce::Image& logoImage()
 void QuorAudioProcessorEditor::paintMainView (juce::Graphics& g)
 {
     const int width = mainView.getWidth(), height = mainView.getHeight();
-    backplateLayer.draw (g, width, height, [width, height] (juce::Graphics& layer) {
+    const juce::Rectangle<int> view (0, 0, width, height);
+    backplateLayer.draw (g, view, {}, [width, height] (juce::Graphics& layer) {
         drawMetalPlate (layer, juce::Rectangle<int> (0, 0, width, height).toFloat(), 16.0f, false);
         drawHeaderLogo (layer, logoImage(), { 20, 12, 87, 34 });
     });
 
     // Halos first: the plates cover those of buttons inside a panel.
-    drawHalo (g, freezeButton, freezeHaloColour, getLitAmount (freezeButton));
-    drawHalo (g, autoSweepButton, kAmber, getLitAmount (autoSweepButton));
+    drawHalo (g, haloCaches[0], freezeButton, freezeHaloColour, getLitAmount (freezeButton));
+    drawHalo (g, haloCaches[1], autoSweepButton, kAmber, getLitAmount (autoSweepButton));
     if (transportButton.isVisible())
-        drawHalo (g, transportButton, kGreen, transportButton.getToggleState() ? 1.0f : 0.0f);
-    for (const auto& button : presetButtons)
-        drawHalo (g, *button, kTextLight, getLitAmount (*button) * 0.8f);
+        drawHalo (g, haloCaches[2], transportButton, kGreen, transportButton.getToggleState() ? 1.0f : 0.0f);
+    haloCaches.resize (3 + presetButtons.size());
+    for (size_t i = 0; i < presetButtons.size(); ++i)
+        drawHalo (g, haloCaches[3 + i], *presetButtons[i], kTextLight, getLitAmount (*presetButtons[i]) * 0.8f);
 
     // Header: title, playing light and status word, as far as the FREEZE button leaves room.
     if (g.clipRegionIntersects ({ 0, 0, width, 60 }))
@@ -202,7 +182,9 @@ void QuorAudioProcessorEditor::paintMainView (juce::Graphics& g)
             drawText (g, editor::headerTitle, 118.0f, 16.0f, 150.0f, 28.0f, juce::Justification::centredLeft);
         }
 
-        drawLed (g, { header.ledCentreX, 30.0f }, playing ? 1.0f : 0.0f, kGreen, 10.0f);
+        const juce::Point<float> led { header.ledCentreX, 30.0f };
+        ledCache.draw (g, juce::Rectangle<int> ((int) led.x - 20, 10, 40, 40), { playing ? 1 : 0 },
+                       [&] (juce::Graphics& layer) { drawLed (layer, led, playing ? 1.0f : 0.0f, kGreen, 10.0f); });
 
         if (header.showsStatus)
         {
@@ -216,7 +198,7 @@ void QuorAudioProcessorEditor::paintMainView (juce::Graphics& g)
         }
     }
 
-    panelLayer.draw (g, width, height, [this] (juce::Graphics& layer) {
+    panelLayer.draw (g, view, {}, [this] (juce::Graphics& layer) {
         drawPanel (layer, scalePanelBoundsA, "SCALE A", true);
         drawPanel (layer, scalePanelBoundsB, "SCALE B", true);
         drawPanel (layer, timingPanelBounds, "TIMING", false);

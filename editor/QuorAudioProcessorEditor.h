@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/MainViewPainting.h"
+#include "ui/CachedDrawing.h"
 #include "editor/PresetTracking.h"
 #include "editor/ValueLabels.h"
 #include "ui/AnimatedButton.h"
@@ -16,6 +16,7 @@
 #include "ui/SegmentedSelector.h"
 #include "ui/TransportButton.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -135,8 +136,15 @@ public:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> autoSweepAttachment, freezeAttachment;
     juce::TooltipWindow tooltipWindow;
 
-    // The main view's plates, rendered once per size.
-    editor::StaticLayer backplateLayer, panelLayer;
+    // What the live widgets showed when last repainted: keyboards A and B, rest strips A and B,
+    // morph bar.
+    using LiveValues = std::vector<double>;
+    std::array<LiveValues, 5> shownLiveValues;
+
+    // Parts of the main view kept as images: the plates (once per size), the header light and the
+    // button halos (once per light level).
+    ui::CachedDrawing backplateLayer, panelLayer, ledCache;
+    std::vector<ui::CachedDrawing> haloCaches { 3 };
 
 private:
     void setupScaleSlider (juce::Slider& slider, const juce::String& parameterId, juce::Colour colour);
@@ -150,6 +158,7 @@ private:
                            juce::Slider& octMin, juce::Slider& octMax, juce::Slider& velMin, juce::Slider& velMax);
 
     void paintMainView (juce::Graphics& g);
+    void repaintLiveWidgets();
 
     juce::RangedAudioParameter& parameter (const juce::String& parameterId) const;
     float rawValue (const juce::String& parameterId) const;

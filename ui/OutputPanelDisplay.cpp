@@ -2,6 +2,7 @@
 
 #include "engine/Parameters.h"
 #include "engine/QuorAudioProcessor.h"
+#include "ui/CachedDrawing.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/KeyboardStrip.h"
 
@@ -187,9 +188,15 @@ void paintOutputPanelDisplay (juce::Graphics& g,
 
     if (sounding)
     {
-        g.setFont (makeFont (30.0f, true));
-        drawGlowText (g, midiNoteName (soundingNote), readout, juce::Justification::centredLeft,
-                      scaleColour.brighter (0.35f), 7);
+        // The glowing note name, kept while the same note sounds (message thread only).
+        static CachedDrawing readoutCache;
+        const auto name = midiNoteName (soundingNote);
+        const auto colour = scaleColour.brighter (0.35f);
+        readoutCache.draw (g, readout.expanded (12), { name.hashCode64(), keyOf (colour), keyOf (readout) },
+                           [&] (juce::Graphics& layer) {
+                               layer.setFont (makeFont (30.0f, true));
+                               drawGlowText (layer, name, readout, juce::Justification::centredLeft, colour, 7);
+                           });
     }
     else if (currentRest >= 0)
     {

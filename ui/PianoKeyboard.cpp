@@ -120,6 +120,22 @@ namespace
     }
 
     float keyRadius (bool white) noexcept { return white ? 4.0f : 3.0f; }
+
+    // The green glow of the sounding key: a blur of radius 18 of its outline, which stays within 24 px
+    // of the key, so only that neighbourhood is blurred. Kept while the same key sounds.
+    void drawSoundingGlow (juce::Graphics& g, CachedDrawing& cache, juce::Rectangle<int> bounds,
+                           juce::Rectangle<float> key, float radius)
+    {
+        const auto area = key.getSmallestIntegerContainer().expanded (24).getIntersection (bounds);
+        cache.draw (g, area, { keyOf (key.getX()), keyOf (key.getY()), keyOf (key.getWidth()), keyOf (key.getHeight()) },
+                    [&] (juce::Graphics& layer) {
+                        layer.setOrigin (area.getPosition());
+                        drawMaskShadow (layer,
+                                        makeKeyMask (area.getWidth(), area.getHeight(),
+                                                     makeKeyPath (key - area.getPosition().toFloat(), radius)),
+                                        kGreen.withAlpha (0.85f), 18);
+                    });
+    }
 } // namespace
 
 PianoKeyboard::PianoKeyboard (QuorAudioProcessor& processorToUse, char prefix, int scaleSide, juce::Colour colour)
@@ -170,9 +186,15 @@ void PianoKeyboard::paint (juce::Graphics& g)
             if (noteOn[(size_t) key])
                 onKeys.addPath (makeKeyPath (layout.getDrawnBounds (key), keyRadius (! layout.isBlack (key))));
 
-        const auto halo = makeKeyMask (width, height, onKeys);
-        drawMaskShadow (g, halo, scaleColour.withAlpha (0.28f), 20);
-        drawMaskShadow (g, halo, scaleColour.withAlpha (0.55f), 9);
+        int onMask = 0;
+        for (int key = 0; key < numKeyboardKeys; ++key)
+            onMask |= noteOn[(size_t) key] ? 1 << key : 0;
+
+        haloLayer.draw (g, getLocalBounds(), { onMask, layout.getRoot(), keyOf (scaleColour) }, [&] (juce::Graphics& layer) {
+            const auto halo = makeKeyMask (width, height, onKeys);
+            drawMaskShadow (layer, halo, scaleColour.withAlpha (0.28f), 20);
+            drawMaskShadow (layer, halo, scaleColour.withAlpha (0.55f), 9);
+        });
     }
 
     g.setFont (makeFont (14.0f));
@@ -188,7 +210,7 @@ void PianoKeyboard::paint (juce::Graphics& g)
 
         // The glow lies over the keys to the left; later keys and the black keys cover it.
         if (lit)
-            drawMaskShadow (g, makeKeyMask (width, height, makeKeyPath (bounds, 4.0f)), kGreen.withAlpha (0.85f), 18);
+            drawSoundingGlow (g, soundingGlowLayer, getLocalBounds(), bounds, 4.0f);
 
         paintKey (g, bounds, 4.0f, on, lit, true);
 
@@ -220,7 +242,9 @@ void PianoKeyboard::paint (juce::Graphics& g)
             if (layout.isBlack (key))
                 blackKeys.addPath (makeKeyPath (layout.getDrawnBounds (key), 3.0f));
 
-        drawMaskShadow (g, makeKeyMask (width, height, blackKeys), kBlack.withAlpha (0.8f), 3, { 0, 2 });
+        blackShadowLayer.draw (g, getLocalBounds(), { layout.getRoot() }, [&] (juce::Graphics& layer) {
+            drawMaskShadow (layer, makeKeyMask (width, height, blackKeys), kBlack.withAlpha (0.8f), 3, { 0, 2 });
+        });
     }
 
     for (int key = 0; key < numKeyboardKeys; ++key)
@@ -240,7 +264,7 @@ void PianoKeyboard::paint (juce::Graphics& g)
     if (juce::isPositiveAndBelow (litIndex, numKeyboardKeys) && layout.isBlack (litIndex))
     {
         const auto bounds = layout.getDrawnBounds (litIndex);
-        drawMaskShadow (g, makeKeyMask (width, height, makeKeyPath (bounds, 3.0f)), kGreen.withAlpha (0.85f), 18);
+        drawSoundingGlow (g, soundingGlowLayer, getLocalBounds(), bounds, 3.0f);
         paintKey (g, bounds, 3.0f, noteOn[(size_t) litIndex], true, false);
         paintSoundingFill (g, bounds, 3.0f, velocity);
     }

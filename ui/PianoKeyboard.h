@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/CachedDrawing.h"
+
 #include <array>
 #include <atomic>
 
@@ -73,6 +75,11 @@ private:
     std::array<bool, numKeyboardKeys> noteOn {};
     std::array<std::unique_ptr<juce::ParameterAttachment>, numKeyboardKeys> attachments;
     const std::atomic<float>* rootValue = nullptr;
+
+    // The blurred layers (halo of the keys that are on, the black keys' shadow, the sounding key's
+    // glow) only change with the keys, the size and the root: the editor repaints the keyboard on
+    // every tick, so they are kept as images.
+    CachedDrawing haloLayer, blackShadowLayer, soundingGlowLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoKeyboard)
 };

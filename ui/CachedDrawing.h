@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <vector>
+
+namespace ui
+{
+// A drawing kept as an image at the display's pixel scale while its key stays the same. The editor's
+// timer repaints the live widgets and bands of the window many times a second; what only changes
+// with the size or with a light level (plates, blurred glows and shadows) is drawn from such images
+// instead of being rendered again each time.
+class CachedDrawing
+{
+public:
+    using Key = std::vector<juce::int64>;
+
+    // Draws painter's drawing of `area` (in g's coordinates), rendering it first when the key, the
+    // area or the pixel scale changed.
+    void draw (juce::Graphics& g, juce::Rectangle<int> area, const Key& key,
+               const std::function<void (juce::Graphics&)>& painter);
+
+    int renderCount() const noexcept { return renders; }
+
+private:
+    juce::Image image;
+    juce::Rectangle<int> renderedArea;
+    Key renderedKey;
+    float scale = 0.0f;
+    int renders = 0;
+};
+
+// Key parts for colours and light levels.
+juce::int64 keyOf (juce::Colour colour);
+juce::int64 keyOf (float value);
+juce::int64 keyOf (juce::Rectangle<int> bounds);
+} // namespace ui
