@@ -1,5 +1,7 @@
 #include "editor/QuorAudioProcessorEditor.h"
 
+#include "editor/OptionsMenu.h"
+#include "editor/PresetFiles.h"
 #include "engine/QuorAudioProcessor.h"
 
 namespace
@@ -38,4 +40,19 @@ void QuorAudioProcessorEditor::toggleTransport()
 void QuorAudioProcessorEditor::requestPanic()
 {
     processor.panicRequested.exchange (true);
+}
+
+void QuorAudioProcessorEditor::choosePresetToSave()
+{
+    ::choosePresetToSave (fileChooser, processor.valueTreeState);
+}
+
+void QuorAudioProcessorEditor::choosePresetToLoad()
+{
+    ::choosePresetToLoad (fileChooser, processor.valueTreeState);
+}
+
+void QuorAudioProcessorEditor::showOptionsMenu()
+{
+    ::showOptionsMenu (optionsButton, updateChecker);
 }

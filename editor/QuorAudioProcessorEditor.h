@@ -15,6 +15,7 @@
 #include "ui/RestSelector.h"
 #include "ui/SegmentedSelector.h"
 #include "ui/TransportButton.h"
+#include "update/UpdateChecker.h"
 
 #include <array>
 #include <memory>
@@ -123,6 +124,7 @@ public:
     std::vector<std::unique_ptr<ui::AnimatedButton>> presetButtons;
     juce::TextButton saveButton, loadButton;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    update::UpdateChecker updateChecker; // behind the options menu
 
     // The current factory preset and its snapshot (lastSeenPreset, snapshotCountdown, presetSnapshot).
     editor::PresetTracker presetTracking;
