@@ -1,4 +1,5 @@
-#include "HeapPeak.h"
+#include "ProcessMemory.h"
+#include "instruments/VoiceReference.h"
 
 #include "instruments/BuiltInSynth.h"
 #include "instruments/InstrumentTable.h"
@@ -51,26 +52,64 @@ void renderThirtyTwoVoices (benchmark::State& state)
 }
 BENCHMARK (renderThirtyTwoVoices)->DenseRange (0, 9)->Unit (benchmark::kMicrosecond);
 
-// The first decode of the embedded piano bank: time, the heap at its peak above what was in use before,
-// and what the decoded table keeps.
-void decodePianoBank (benchmark::State& state)
+// Raw oscillators of 32 Strings voices for one 512-sample block, without envelopes and effects: the
+// block renderer, and the direct evaluation with one sine per partial per sample for comparison.
+void stringsOscillators (benchmark::State& state)
 {
-    double peakBytes = 0.0, keptBytes = 0.0, samples = 0.0;
+    const bool direct = state.range (0) != 0;
+    state.SetLabel (direct ? "direct formulas" : "block renderer");
+    BuiltInSynth synth;
+    synth.prepareSynth (rate);
+
+    for (int i = 0; i < BuiltInSynth::numVoices; ++i)
+        startVoice (synth, synth.voices[(size_t) i], 40 + i, 0.8f, InstrumentId::strings);
+
+    std::vector<float> out (blockSize);
 
     for (auto _ : state)
     {
-        const auto before = heapBytesInUse();
-        resetHeapPeak();
+        for (auto& voice : synth.voices)
+        {
+            if (direct)
+                for (auto& sample : out)
+                    sample = reference::oscillator (voice, rate);
+            else
+                renderVoiceOscillator (voice, out.data(), blockSize);
+
+            benchmark::DoNotOptimize (out.data());
+        }
+    }
+
+    setRealTimeCounter (state);
+}
+BENCHMARK (stringsOscillators)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+// The first decode of the embedded piano bank: time per decode, the resident memory it took at its
+// peak during the first decode in this process, and what the decoded table keeps.
+void decodePianoBank (benchmark::State& state)
+{
+    double peakBytes = -1.0, tableBytes = 0.0, samples = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto before = processMemory::resident();
+        processMemory::resetResidentPeak();
         auto table = loadPianoSamples();
-        peakBytes = static_cast<double> (heapPeakBytes() - before);
-        keptBytes = static_cast<double> (heapBytesInUse() - before);
+
+        if (peakBytes < 0.0)
+            peakBytes = static_cast<double> (processMemory::residentPeak() - before);
+
+        tableBytes = 0.0;
+        for (const auto& sample : table)
+            tableBytes += static_cast<double> (sample.buffer.getNumSamples()) * sizeof (float);
+
         samples = static_cast<double> (table.size());
         benchmark::DoNotOptimize (table.data());
     }
 
     state.counters["samples"] = samples;
-    state.counters["peakHeapMB"] = peakBytes / (1024.0 * 1024.0);
-    state.counters["tableMB"] = keptBytes / (1024.0 * 1024.0);
+    state.counters["peakResidentMB"] = peakBytes / (1024.0 * 1024.0);
+    state.counters["tableMB"] = tableBytes / (1024.0 * 1024.0);
 }
 BENCHMARK (decodePianoBank)->Unit (benchmark::kMillisecond)->Iterations (3);
 

@@ -193,10 +193,19 @@ int advanceOrganPhases (SynthVoice& voice, int maxLength, const double* lfoSine,
     return steps;
 }
 
+// Multiplies the envelope's next n values into samples. JUCE skips the per-sample stage logic while
+// the envelope sustains or is idle.
+void applyEnvelope (juce::ADSR& envelope, float* samples, int n) noexcept
+{
+    float* channels[] = { samples };
+    juce::AudioBuffer<float> view (channels, 1, n);
+    envelope.applyEnvelopeToBuffer (view, 0, n);
+}
+
 void fillEnvelope (juce::ADSR& envelope, float* out, int n) noexcept
 {
-    for (int k = 0; k < n; ++k)
-        out[k] = envelope.getNextSample();
+    std::fill (out, out + n, 1.0f);
+    applyEnvelope (envelope, out, n);
 }
 
 // One pass of an oscillator instrument over at most maxLength samples; returns the samples written.
@@ -445,7 +454,7 @@ int renderVoiceOscillator (SynthVoice& voice, float* out, int n) noexcept
 
 QUOR_VECTOR_LOOPS void renderVoice (SynthVoice& voice, float* dry, float* send, int n, float gain, float sendLevel) noexcept
 {
-    alignas (32) float raw[chunkSize], envelope[chunkSize];
+    alignas (32) float raw[chunkSize];
     const float scale = gain * voice.velocityGain;
 
     for (int done = 0; done < n;)
@@ -455,20 +464,17 @@ QUOR_VECTOR_LOOPS void renderVoice (SynthVoice& voice, float* dry, float* send, 
         const bool ended = played < length;
 
         // A piano voice whose sample ran out is silent (and idle) from that sample on.
-        fillEnvelope (voice.ampEnvelope, envelope, ended ? played + 1 : length);
+        applyEnvelope (voice.ampEnvelope, raw, ended ? played + 1 : length);
 
         if (ended)
-        {
             voice.ampEnvelope.reset();
-            std::fill (envelope + played, envelope + length, 0.0f);
-        }
 
         float* d = dry + done;
         float* s = send + done;
 
         for (int k = 0; k < length; ++k)
         {
-            const float value = raw[k] * scale * envelope[k];
+            const float value = raw[k] * scale;
             d[k] += value;
             s[k] += value * sendLevel;
         }

@@ -241,10 +241,7 @@ TEST_F (SynthFixture, LoudChordsStayWithinUnitRangeOnEveryInstrument)
             largest = std::max (largest, blockLargest);
         }
 
-        if (instrument != InstrumentId::piano || ! getPianoSamples().empty())
-        {
-            EXPECT_GT (largest, 0.5f) << instrument;
-        }
+        EXPECT_GT (largest, 0.5f) << instrument;
     }
 }
 
@@ -295,9 +292,7 @@ TEST_F (SynthFixture, RenderingAllocatesNothingAfterPrepare)
 
 TEST_F (SynthFixture, PianoFeedsNoDelayButPassesTheReverb)
 {
-    if (getPianoSamples().empty())
-        GTEST_SKIP() << "no piano recordings embedded";
-
+    ASSERT_FALSE (getPianoSamples().empty());
     synth.prepareSynth (rate);
     const auto buffer = render ({ { on (60, 110), 0 } }, 4096, InstrumentId::piano);
     EXPECT_GT (buffer.getMagnitude (0, 4096), 0.0f);
@@ -307,8 +302,7 @@ TEST_F (SynthFixture, PianoFeedsNoDelayButPassesTheReverb)
 
 TEST_F (SynthFixture, PianoNotesNearTheirRootSoundAtTheirPitch)
 {
-    if (getPianoSamples().empty())
-        GTEST_SKIP() << "no piano recordings embedded";
+    ASSERT_FALSE (getPianoSamples().empty());
 
     // Soft layer: root 60 plays notes 59..61, root 69 plays 68..70 (its neighbours 66 and 72 are further).
     for (int note : { 59, 60, 61, 68, 69, 70 })

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <thread>
+
 namespace
 {
 float renderPianoNote (BuiltInSynth& synth)
@@ -27,12 +30,20 @@ TEST (PianoFirstUse, AudioThreadNeverDecodesTheBank)
     EXPECT_FALSE (synth.voices[0].ampEnvelope.isActive());
     EXPECT_EQ (getPianoSamplesIfLoaded(), nullptr);
 
-    // Choosing the piano decodes the bank on the message thread; from then on notes sound.
+    // Choosing the piano decodes the bank off the audio thread; two first callers at once share
+    // one decode and both get the whole table. From then on notes sound.
+    std::latch start { 2 };
+    const PianoSampleTable* seen[2] {};
+    std::thread first ([&] { start.arrive_and_wait(); seen[0] = &getPianoSamples(); });
+    std::thread second ([&] { start.arrive_and_wait(); seen[1] = &getPianoSamples(); });
+    first.join();
+    second.join();
+
     const auto& bank = getPianoSamples();
+    EXPECT_EQ (seen[0], &bank);
+    EXPECT_EQ (seen[1], &bank);
     EXPECT_EQ (getPianoSamplesIfLoaded(), &bank);
 
-    if (! bank.empty())
-    {
-        EXPECT_GT (renderPianoNote (synth), 0.0f);
-    }
+    ASSERT_EQ (bank.size(), 66u);
+    EXPECT_GT (renderPianoNote (synth), 0.0f);
 }

@@ -142,10 +142,6 @@ TEST (PianoSamples, ConcurrentFirstCallersDecodeOnce)
 
 TEST (PianoSamples, EmbeddedBankHoldsEveryRecordingSortedByRoot)
 {
-    int size = 0;
-    if (findEmbeddedResource ("p021_hard_ogg", size) == nullptr)
-        GTEST_SKIP() << "no piano recordings embedded";
-
     const auto& table = getPianoSamples();
     ASSERT_EQ (table.size(), 66u);
     EXPECT_EQ (&table, &getPianoSamples());

@@ -185,13 +185,10 @@ TEST (SynthVoice, PluckStartsFromTheSameNoiseBurstForTheSameNoteAndVelocity)
 // notes: the high ones wrap their phases many times, note 69 twice.
 TEST (SynthVoice, BlockOscillatorsMatchTheDirectFormulas)
 {
-    const bool pianoLoaded = ! getPianoSamples().empty();
+    getPianoSamples();
 
     for (int instrument : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12 })
     {
-        if (instrument == InstrumentId::piano && ! pianoLoaded)
-            continue;
-
         for (int note : { 33, 69, 100, 120 })
         {
             const float worst = maxDeviationFromFormulas (instrument, note, 0.8f, 5.0, 3.0);
@@ -201,4 +198,21 @@ TEST (SynthVoice, BlockOscillatorsMatchTheDirectFormulas)
 
     EXPECT_LT (maxDeviationFromFormulas (InstrumentId::ePiano, 57, 0.3f, 12.0, 11.0), 1e-4f);
     EXPECT_LT (maxDeviationFromFormulas (InstrumentId::bells, 45, 1.0f, 12.0, 11.0), 1e-4f);
+}
+
+TEST (SynthVoice, PianoChoosesItsLayerByVelocityAndResamplesToItsRoot)
+{
+    const auto& bank = getPianoSamples();
+    ASSERT_EQ (bank.size(), 66u);
+    PreparedSynth prepared;
+    auto& voice = prepared.synth.voices[0];
+
+    startVoice (prepared.synth, voice, 45, 80.0f / 127.0f, InstrumentId::piano);
+    EXPECT_EQ (voice.sampleBuffer, &findPianoSample (bank, 47, true)->buffer);
+    EXPECT_DOUBLE_EQ (voice.sampleIncrement, std::pow (2.0, -2.0 / 12.0) * 44100.0 / 48000.0);
+
+    startVoice (prepared.synth, voice, 45, 79.0f / 127.0f, InstrumentId::piano);
+    EXPECT_EQ (voice.sampleBuffer, &findPianoSample (bank, 45, false)->buffer);
+    EXPECT_DOUBLE_EQ (voice.sampleIncrement, 44100.0 / 48000.0);
+    EXPECT_EQ (voice.samplePosition, 0.0);
 }
