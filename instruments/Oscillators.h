@@ -31,7 +31,7 @@ struct PhaseRotor
     void fill (double start, double* sinOut, int n) const noexcept;
 };
 
-// sin and cos of scale·x[k] for k in [0, n), accurate to about 1e-8 for |scale·x| up to 1e6.
+// sin and cos of scale·x[k] for k in [0, n), to float precision for |scale·x| up to 1e6.
 void sinCosOfPhases (const double* x, double scale, float* sinOut, float* cosOut, int n) noexcept;
 
 // out[k] += 0.62 · Σ_{i=1..partials} sin(i·x_k) / i, from s = sin x_k and c = cos x_k; partials 1..9.

@@ -1,11 +1,14 @@
 #include "instruments/SynthVoice.h"
 
 #include "instruments/BuiltInSynth.h"
+#include "instruments/InstrumentTable.h"
 #include "instruments/PianoSamples.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+static_assert (InstrumentId::piano == pianoInstrumentId && InstrumentId::bells == numInstruments - 1);
 
 namespace
 {
