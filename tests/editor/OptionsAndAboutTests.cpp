@@ -94,6 +94,30 @@ TEST (AboutBox, PaintsBackgroundSeparatorAndLogo)
     EXPECT_GT (right.getGreen(), right.getRed());
     EXPECT_EQ (image.getPixelAt (41, 73), image.getPixelAt (30, 73));
 
+    // The logo is drawn in the band of about 30 pixels centred in its area, and nowhere above it.
+    const auto differsFromBackground = [&] (int x, int y)
+    {
+        const auto pixel = image.getPixelAt (x, y), background = image.getPixelAt (5, y);
+        return std::abs (pixel.getRed() - background.getRed()) + std::abs (pixel.getBlue() - background.getBlue()) > 40;
+    };
+
+    int logoPixels = 0, pixelsAboveLogo = 0;
+
+    for (int x = 348; x < 472; ++x)
+    {
+        for (int y = 25; y < 55; ++y)
+            logoPixels += differsFromBackground (x, y) ? 1 : 0;
+
+        for (int y = 0; y < 24; ++y)
+            pixelsAboveLogo += differsFromBackground (x, y) ? 1 : 0;
+    }
+
+    EXPECT_GT (logoPixels, 300);
+    EXPECT_EQ (pixelsAboveLogo, 0);
+}
+
+TEST (AboutBox, HelpTextSectionsInOrder)
+{
     const juce::String helpText = ui::getAboutHelpText();
     EXPECT_TRUE (helpText.startsWith ("Quor Vazad Zindler, version "));
 
