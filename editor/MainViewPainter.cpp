@@ -87,13 +87,18 @@ void drawPanelTab (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Colour 
 // A lit button's halo reaches this far beyond it (glow radius 15 and the glow image's margin).
 constexpr int haloReach = 24;
 
-void drawHalo (juce::Graphics& g, ui::CachedDrawing& cache, const juce::Button& button, juce::Colour colour, float amount)
+// Draws a button's halo; returns the area it covers, or an empty one when there is none to draw here.
+juce::Rectangle<int> drawHalo (juce::Graphics& g, ui::CachedDrawing& cache, const juce::Button& button, juce::Colour colour,
+                               float amount)
 {
     const auto area = button.getBounds().expanded (haloReach);
 
-    if (amount > 0.01f && g.clipRegionIntersects (area))
-        cache.draw (g, area, { ui::keyOf (colour), ui::keyOf (amount), ui::keyOf (button.getBounds()) },
-                    [&] (juce::Graphics& layer) { drawButtonGlow (layer, button, colour, amount, 4.0f); });
+    if (amount <= 0.01f || ! g.clipRegionIntersects (area))
+        return {};
+
+    cache.draw (g, area, { ui::keyOf (colour), ui::keyOf (amount), ui::keyOf (button.getBounds()) },
+                [&] (juce::Graphics& layer) { drawButtonGlow (layer, button, colour, amount, 4.0f); });
+    return area;
 }
 
 void drawSliderCaption (juce::Graphics& g, float alpha, const juce::Slider& slider, const juce::String& caption)
@@ -155,19 +160,37 @@ void QuorAudioProcessorEditor::paintMainView (juce::Graphics& g)
 {
     const int width = mainView.getWidth(), height = mainView.getHeight();
     const juce::Rectangle<int> view (0, 0, width, height);
-    backplateLayer.draw (g, view, {}, [width, height] (juce::Graphics& layer) {
-        drawMetalPlate (layer, juce::Rectangle<int> (0, 0, width, height).toFloat(), 16.0f, false);
+    const auto drawPanels = [this] (juce::Graphics& layer) {
+        drawPanel (layer, scalePanelBoundsA, "SCALE A", true);
+        drawPanel (layer, scalePanelBoundsB, "SCALE B", true);
+        drawPanel (layer, timingPanelBounds, "TIMING", false);
+        drawPanel (layer, morphPanelBounds, "SCALE MORPH", false);
+        drawPanel (layer, outputPanelBounds, "OUTPUT", false);
+        drawPanel (layer, presetsPanelBounds, "PRESETS", false);
+    };
+
+    // The backplate with the logo and the panel plates, as one image.
+    platesLayer.draw (g, view, {}, [&] (juce::Graphics& layer) {
+        drawMetalPlate (layer, view.toFloat(), 16.0f, false);
         drawHeaderLogo (layer, logoImage(), { 20, 12, 87, 34 });
+        drawPanels (layer);
     });
 
-    // Halos first: the plates cover those of buttons inside a panel.
-    drawHalo (g, haloCaches[0], freezeButton, freezeHaloColour, getLitAmount (freezeButton));
-    drawHalo (g, haloCaches[1], autoSweepButton, kAmber, getLitAmount (autoSweepButton));
+    // Halos lie under the panel plates: where a halo reaches a plate, the plate is drawn again over it.
+    const auto drawUnderPanels = [&] (juce::Rectangle<int> haloArea) {
+        if (haloArea.isEmpty())
+            return;
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (haloArea);
+        panelLayer.draw (g, view, {}, drawPanels);
+    };
+    drawUnderPanels (drawHalo (g, haloCaches[0], freezeButton, freezeHaloColour, getLitAmount (freezeButton)));
+    drawUnderPanels (drawHalo (g, haloCaches[1], autoSweepButton, kAmber, getLitAmount (autoSweepButton)));
     if (transportButton.isVisible())
-        drawHalo (g, haloCaches[2], transportButton, kGreen, transportButton.getToggleState() ? 1.0f : 0.0f);
+        drawUnderPanels (drawHalo (g, haloCaches[2], transportButton, kGreen, transportButton.getToggleState() ? 1.0f : 0.0f));
     haloCaches.resize (3 + presetButtons.size());
     for (size_t i = 0; i < presetButtons.size(); ++i)
-        drawHalo (g, haloCaches[3 + i], *presetButtons[i], kTextLight, getLitAmount (*presetButtons[i]) * 0.8f);
+        drawUnderPanels (drawHalo (g, haloCaches[3 + i], *presetButtons[i], kTextLight, getLitAmount (*presetButtons[i]) * 0.8f));
 
     // Header: title, playing light and status word, as far as the FREEZE button leaves room.
     if (g.clipRegionIntersects ({ 0, 0, width, 60 }))
@@ -198,14 +221,6 @@ void QuorAudioProcessorEditor::paintMainView (juce::Graphics& g)
         }
     }
 
-    panelLayer.draw (g, view, {}, [this] (juce::Graphics& layer) {
-        drawPanel (layer, scalePanelBoundsA, "SCALE A", true);
-        drawPanel (layer, scalePanelBoundsB, "SCALE B", true);
-        drawPanel (layer, timingPanelBounds, "TIMING", false);
-        drawPanel (layer, morphPanelBounds, "SCALE MORPH", false);
-        drawPanel (layer, outputPanelBounds, "OUTPUT", false);
-        drawPanel (layer, presetsPanelBounds, "PRESETS", false);
-    });
     drawPanelTab (g, scalePanelBoundsA, kViolet, alphaA);
     drawPanelTab (g, scalePanelBoundsB, kCyan, alphaB);
 

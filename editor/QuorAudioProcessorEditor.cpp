@@ -259,6 +259,15 @@ QuorAudioProcessorEditor::QuorAudioProcessorEditor (QuorAudioProcessor& p)
 
     panelFader.onFrame = [this] { return stepPanelFade(); };
 
+    // Knobs and boxes lie inside areas that the timer and the fades repaint many times a second;
+    // kept as images, they are only drawn again when they change themselves.
+    for (auto* slider : { &aOctMinSlider, &aOctMaxSlider, &aVelMinSlider, &aVelMaxSlider, &bOctMinSlider, &bOctMaxSlider,
+                          &bVelMinSlider, &bVelMaxSlider, &intervalSyncSlider, &lengthSyncSlider, &intervalFreeSlider,
+                          &lengthFreeSlider, &morphDurBarsSlider, &morphDurFreeSlider })
+        slider->setBufferedToImage (true);
+    for (auto* child : outputPanel.getChildren())
+        child->setBufferedToImage (true);
+
     // The panels open at their final opacity, without a fade.
     updateModeVisibility();
     timerCallback();

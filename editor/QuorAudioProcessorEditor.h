@@ -145,7 +145,7 @@ public:
 
     // Parts of the main view kept as images: the plates (once per size), the header light and the
     // button halos (once per light level).
-    ui::CachedDrawing backplateLayer, panelLayer, ledCache;
+    ui::CachedDrawing platesLayer, panelLayer, ledCache;
     std::vector<ui::CachedDrawing> haloCaches { 3 };
 
 private:
