@@ -67,14 +67,9 @@ struct HostTransport
     double beat = 0.0;
 };
 
-HostTransport readHostTransport (juce::AudioPlayHead* playHead)
+HostTransport readHostTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
 {
     HostTransport transport;
-
-    if (playHead == nullptr)
-        return transport;
-
-    const auto position = playHead->getPosition();
 
     if (! position.hasValue())
         return transport;
@@ -143,7 +138,7 @@ void QuorAudioProcessor::generateBlock (juce::AudioBuffer<float>& buffer, juce::
         allNotesOff (midi);
 
     const bool standalone = wrapperType == wrapperType_Standalone;
-    const auto host = standalone ? HostTransport {} : readHostTransport (getPlayHead());
+    const auto host = standalone ? HostTransport {} : readHostTransport (hostPosition (buffer.getNumSamples()));
     const bool playing = standalone ? transportPlaying.load() : host.playing;
     isPlaying = playing;
 

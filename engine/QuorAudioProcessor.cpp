@@ -88,7 +88,19 @@ void QuorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     heldNote = -1;
     freeRunBeat = 0.0;
     wasRunning = false;
+    lv2PositionFollower.reset();
     builtInSynth.prepareSynth (sampleRate);
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> QuorAudioProcessor::hostPosition (int numSamples)
+{
+    auto* playHead = getPlayHead();
+    const auto position = playHead != nullptr ? playHead->getPosition() : juce::nullopt;
+
+    if (wrapperType == wrapperType_LV2)
+        return lv2PositionFollower.follow (position, numSamples, getSampleRate());
+
+    return position;
 }
 
 void QuorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

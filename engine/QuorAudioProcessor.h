@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/MidiBufferReserve.h"
+#include "engine/HostPositionFollower.h"
 #include "engine/MidiOutputSlot.h"
 #include "engine/ScaleParameters.h"
 #include "instruments/BuiltInSynth.h"
@@ -151,6 +152,10 @@ public:
 private:
     // Sends the generated block down the current route: built-in sound, MIDI device or host.
     void routeGeneratedBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
+
+    // The host's transport position for this block (in an LV2 host, carried between its updates).
+    juce::Optional<juce::AudioPlayHead::PositionInfo> hostPosition (int numSamples);
+    HostPositionFollower lv2PositionFollower;
 
     struct BlockTimeline;
 

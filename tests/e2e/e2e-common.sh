@@ -1,0 +1,79 @@
+# Shared set-up of the end-to-end scripts (sourced): a private dummy JACK server, a scratch folder,
+# and clean-up of exactly the processes the script started.
+set -euo pipefail
+
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source_dir=$(cd "$e2e_dir/../.." && pwd)
+build_dir=${QUOR_BUILD_DIR:-$source_dir/build}
+artefacts="$build_dir/QuorVazadZindler_artefacts/Release"
+python=/usr/bin/python3 # Debian's, with numpy
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quor-e2e.XXXXXX")
+started_groups=()
+
+cleanup()
+{
+    local status=$?
+    # Newest first, so clients go before the JACK server they use.
+    local i group
+    for ((i = ${#started_groups[@]} - 1; i >= 0; i--)); do
+        group=${started_groups[$i]}
+        kill -TERM -- "-$group" 2> /dev/null || continue
+        for _ in $(seq 20); do
+            kill -0 -- "-$group" 2> /dev/null || break
+            sleep 0.25
+        done
+        kill -KILL -- "-$group" 2> /dev/null || true
+    done
+    rm -rf "$scratch"
+    exit $status
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail()
+{
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts a command in its own process group (so clean-up reaches its children too), output to a log.
+start_group()
+{
+    local log=$1
+    shift
+    setsid "$@" > "$log" 2>&1 &
+    started_groups+=("$!")
+    disown "$!"
+}
+
+# A dummy JACK server under a name of our own; every JACK client of the script uses it.
+start_jack()
+{
+    export JACK_DEFAULT_SERVER="quor-test-$$"
+    export JACK_NO_START_SERVER=1
+    export JACK_NO_AUDIO_RESERVATION=1
+    start_group "$scratch/jackd.log" jackd -n "$JACK_DEFAULT_SERVER" -r -d dummy -r 48000 -p 512
+    if ! jack_wait -w -t 15 > /dev/null 2>&1; then
+        cat "$scratch/jackd.log" >&2
+        fail "the JACK server did not start"
+    fi
+}
+
+# Waits until a JACK port with this exact name exists.
+wait_for_port()
+{
+    local port=$1 seconds=${2:-30}
+    for _ in $(seq $((seconds * 4))); do
+        jack_lsp 2> /dev/null | grep -qxF "$port" && return 0
+        sleep 0.25
+    done
+    jack_lsp >&2 || true
+    fail "no JACK port $port after $seconds s"
+}
+
+# The command prefix that gives a GUI program a display: none when there is one, else Xvfb.
+display_runner=()
+if [ -z "${DISPLAY:-}" ]; then
+    display_runner=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
