@@ -109,16 +109,8 @@ QuorAudioProcessorEditor::QuorAudioProcessorEditor (QuorAudioProcessor& p)
     }
 
     // The sweep duration knobs.
-    for (auto [slider, parameterId] : { std::pair { &morphDurBarsSlider, "morphDurBars" },
-                                        std::pair { &morphDurFreeSlider, "morphDurFree" } })
-    {
-        makeKnob (*slider);
-        slider->setColour (juce::Slider::rotarySliderFillColourId, kAmber);
-        slider->onValueChange = [this] { repaintMorphPanel(); };
-        mainView.addAndMakeVisible (slider);
-        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            processor.valueTreeState, parameterId, *slider));
-    }
+    setupKnob (morphDurBarsSlider, "morphDurBars", kAmber, [this] { repaintMorphPanel(); });
+    setupKnob (morphDurFreeSlider, "morphDurFree", kAmber, [this] { repaintMorphPanel(); });
     morphDurBarsSlider.textFromValueFunction = editor::morphDurBarsText;
     morphDurBarsSlider.updateText();
     morphDurFreeSlider.textFromValueFunction = editor::morphDurFreeText;
@@ -160,12 +152,7 @@ QuorAudioProcessorEditor::QuorAudioProcessorEditor (QuorAudioProcessor& p)
     for (auto [slider, parameterId] : { std::pair { &intervalSyncSlider, "intervalSync" },
                                         std::pair { &lengthSyncSlider, "lengthSync" } })
     {
-        makeKnob (*slider);
-        slider->setColour (juce::Slider::rotarySliderFillColourId, timingKnobFill);
-        slider->onValueChange = [this] { repaintTimingPanel(); };
-        mainView.addAndMakeVisible (slider);
-        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            processor.valueTreeState, parameterId, *slider));
+        setupKnob (*slider, parameterId, timingKnobFill, [this] { repaintTimingPanel(); });
         slider->textFromValueFunction = editor::syncNoteText;
         slider->updateText();
     }
@@ -298,15 +285,26 @@ void QuorAudioProcessorEditor::makeKnob (juce::Slider& slider)
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
 }
 
-void QuorAudioProcessorEditor::setupScaleSlider (juce::Slider& slider, const juce::String& parameterId, juce::Colour colour)
+void QuorAudioProcessorEditor::attachSlider (juce::Slider& slider, const juce::String& parameterId)
 {
-    makeKnob (slider);
-    slider.setColour (juce::Slider::rotarySliderFillColourId, colour);
-    slider.setVelocityBasedMode (false);
-    slider.onValueChange = [this] { repaintScalePanels(); };
     mainView.addAndMakeVisible (slider);
     sliderAttachments.push_back (
         std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.valueTreeState, parameterId, slider));
+}
+
+void QuorAudioProcessorEditor::setupKnob (juce::Slider& slider, const juce::String& parameterId, juce::Colour fill,
+                                          std::function<void()> onValueChange)
+{
+    makeKnob (slider);
+    slider.setColour (juce::Slider::rotarySliderFillColourId, fill);
+    slider.onValueChange = std::move (onValueChange);
+    attachSlider (slider, parameterId);
+}
+
+void QuorAudioProcessorEditor::setupScaleSlider (juce::Slider& slider, const juce::String& parameterId, juce::Colour colour)
+{
+    slider.setVelocityBasedMode (false);
+    setupKnob (slider, parameterId, colour, [this] { repaintScalePanels(); });
 }
 
 void QuorAudioProcessorEditor::setupBarSlider (juce::Slider& slider, const juce::String& parameterId, juce::Colour trackColour)
@@ -316,9 +314,7 @@ void QuorAudioProcessorEditor::setupBarSlider (juce::Slider& slider, const juce:
     slider.setColour (juce::Slider::backgroundColourId, kControlFill);
     slider.setColour (juce::Slider::textBoxTextColourId, kTextLight);
     slider.setColour (juce::Slider::textBoxOutlineColourId, kControlOutline);
-    mainView.addAndMakeVisible (slider);
-    sliderAttachments.push_back (
-        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.valueTreeState, parameterId, slider));
+    attachSlider (slider, parameterId);
 }
 
 void QuorAudioProcessorEditor::setupRootComboBox (juce::ComboBox& box, const juce::String& parameterId,

@@ -154,6 +154,9 @@ private:
     void setupRootComboBox (juce::ComboBox& box, const juce::String& parameterId, const juce::StringArray& items);
     juce::Label* makeValueLabel (juce::Slider& slider, const juce::String& parameterId, editor::TextToValue toValue);
     void makeKnob (juce::Slider& slider);
+    void setupKnob (juce::Slider& slider, const juce::String& parameterId, juce::Colour fill,
+                    std::function<void()> onValueChange);
+    void attachSlider (juce::Slider& slider, const juce::String& parameterId);
 
     void layoutEditor();
     void layoutScaleBlock (juce::Rectangle<int> panel, ui::PianoKeyboard& keyboard, ui::RestSelector& rests,
