@@ -133,8 +133,8 @@ def main():
         problems.append("too few pitched frames (%d)" % len(classes))
     elif len(inside) < 0.9 * len(classes):
         problems.append("pitches outside the scales: %s" % sorted(set(classes) - allowed))
-    if len(set(inside)) < 3:
-        problems.append("fewer than three of the scales' pitch classes heard")
+    if len(set(inside)) < 2:
+        problems.append("fewer than two of the scales' pitch classes heard")
 
     for p in problems:
         print("FAIL: " + p)

@@ -1,0 +1,42 @@
+// Prints a plug-in state block as JUCE's base64 text, for the end-to-end scripts to hand to hosts:
+// factory preset 0 with the given output and parameter values.
+// usage: quor_state_writer [--output KEY] [parameterId=value]...
+#include "engine/QuorAudioProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    QuorAudioProcessor processor;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String argument (argv[i]);
+
+        if (argument == "--output" && i + 1 < argc)
+        {
+            processor.setOutput (argv[++i]);
+            continue;
+        }
+
+        auto* parameter = processor.valueTreeState.getParameter (argument.upToFirstOccurrenceOf ("=", false, false));
+
+        if (parameter == nullptr || ! argument.contains ("="))
+        {
+            std::cerr << "unknown argument: " << argv[i] << '\n';
+            return 2;
+        }
+
+        const auto value = argument.fromFirstOccurrenceOf ("=", false, false).getFloatValue();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    std::cout << block.toBase64Encoding() << '\n';
+    return 0;
+}
