@@ -72,7 +72,7 @@ struct AboutComponent : public juce::Component
 
 juce::String buildHelpText()
 {
-    return juce::String (product::name) + ", version " + product::version + "\n"
+    return juce::String (product::displayTitle) + ", version " + product::version + "\n"
         "\n"
         "\n"
         "HOW TO USE\n"

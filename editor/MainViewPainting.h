@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ProductInfo.h"
+
 #include <juce_core/juce_core.h>
 
 // Pure parts of the main view's painting, so their thresholds can be checked directly.
@@ -18,7 +20,7 @@ struct HeaderLayout
 HeaderLayout headerLayoutFor (int freezeButtonX);
 
 // The title shown in the header.
-inline constexpr const char* headerTitle = "Quoric Vazad Zindler";
+inline constexpr const char* headerTitle = product::displayTitle;
 
 // A timing card in Random mode: the knob's position for the last drawn value (-1 none) and its text.
 float randomCardProportion (int randomIndex);

@@ -136,13 +136,14 @@ void QuorAudioProcessor::setOutput (const juce::String& key)
         return;
     }
 
+    // The piano bank is decoded on its first selection, here on the message thread and before the
+    // switch, so the audio thread never decodes and the first piano notes are not lost to the decode.
+    if (id == pianoInstrumentId)
+        getPianoSamples();
+
     instrumentIndex = id;
     useBuiltInSound = true;
     midiOutputSlot.setMidiOutputDevice ({});
-
-    // The piano bank is decoded on its first selection, here, so the audio thread never decodes.
-    if (id == pianoInstrumentId)
-        getPianoSamples();
 }
 
 juce::String QuorAudioProcessor::getOutputId() const

@@ -119,7 +119,7 @@ TEST (AboutBox, PaintsBackgroundSeparatorAndLogo)
 TEST (AboutBox, HelpTextSectionsInOrder)
 {
     const juce::String helpText = ui::getAboutHelpText();
-    EXPECT_TRUE (helpText.startsWith ("Quor Vazad Zindler, version "));
+    EXPECT_TRUE (helpText.startsWith ("Quoric Vazad Zindler, version 0.4.0\n\n\n"));
 
     int at = 0;
 
