@@ -1,6 +1,7 @@
 // Prints a plug-in state block as JUCE's base64 text, for the end-to-end scripts to hand to hosts:
-// factory preset 0 with the given output and parameter values.
-// usage: quor_state_writer [--output KEY] [parameterId=value]...
+// factory preset 0 with the given output and parameter values. With --plain-base64 the text is
+// standard Base64 of the raw block instead (what VST3 hosts keep in their project files).
+// usage: quor_state_writer [--plain-base64] [--output KEY] [parameterId=value]...
 #include "engine/QuorAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -12,10 +13,17 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
     QuorAudioProcessor processor;
+    bool plainBase64 = false;
 
     for (int i = 1; i < argc; ++i)
     {
         const juce::String argument (argv[i]);
+
+        if (argument == "--plain-base64")
+        {
+            plainBase64 = true;
+            continue;
+        }
 
         if (argument == "--output" && i + 1 < argc)
         {
@@ -37,6 +45,8 @@ int main (int argc, char** argv)
 
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    std::cout << block.toBase64Encoding() << '\n';
+    std::cout << (plainBase64 ? juce::Base64::toBase64 (block.getData(), block.getSize())
+                              : block.toBase64Encoding())
+              << '\n';
     return 0;
 }

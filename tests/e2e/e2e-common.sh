@@ -47,6 +47,20 @@ start_group()
     disown "$!"
 }
 
+# Runs a command to its end in its own process group, output to a log, and returns its exit status;
+# a command still running after the given seconds is stopped and counts as failed.
+run_group()
+{
+    local log=$1 seconds=$2
+    shift 2
+    setsid timeout "$seconds" "$@" > "$log" 2>&1 &
+    local group=$!
+    started_groups+=("$group")
+    local status=0
+    wait "$group" || status=$?
+    return $status
+}
+
 # A dummy JACK server under a name of our own; every JACK client of the script uses it.
 start_jack()
 {

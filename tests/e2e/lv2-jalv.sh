@@ -54,23 +54,7 @@ for _ in $(seq 60); do
 done
 printf 'stop\nquit\n' | jack_transport > /dev/null
 
-"$python" - "$scratch/midi.txt" <<'PY' || { cat "$scratch/jalv.log" >&2; fail "the MIDI output is not the preset's notes"; }
-import re, sys
-events = [tuple(int(b, 16) for b in m.group(1).split())
-          for m in re.finditer(r"^\s*\d+:\s+((?:[0-9a-f]{2} ?)+)", open(sys.argv[1]).read(), re.M)]
-ons = [e for e in events if len(e) == 3 and e[0] & 0xF0 == 0x90 and e[2] > 0]
-offs = [e for e in events if len(e) == 3 and (e[0] & 0xF0 == 0x80 or (e[0] & 0xF0 == 0x90 and e[2] == 0))]
-print("MIDI: %d events, %d note-ons, %d note-offs, pitches %s" % (len(events), len(ons), len(offs), sorted({e[1] for e in ons})))
-problems = []
-if len(ons) < 5 or len(offs) < 4:
-    problems.append("too few notes")
-if any(e[0] & 0x0F != 0 for e in ons + offs):
-    problems.append("notes off channel 1")
-if any(e[1] % 12 not in (0, 2, 4, 7, 11) for e in ons):
-    problems.append("note-ons outside C D E G B")
-for p in problems:
-    print("FAIL: " + p)
-sys.exit(1 if problems else 0)
-PY
+"$python" "$e2e_dir/check_midi_dump.py" "$scratch/midi.txt" --pitch-classes 0,2,4,7,11 ||
+    { cat "$scratch/jalv.log" >&2; fail "the MIDI output is not the preset's notes"; }
 
 "$python" "$e2e_dir/check_recording.py" "$scratch/lv2.wav" --pitch-classes 0,2,4,7,11 --min-seconds 4.5
