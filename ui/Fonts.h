@@ -13,7 +13,8 @@ juce::Font makeFont (float height, bool bold = false);
 // The advance width of a single line of text in the font.
 float getStringWidth (const juce::Font& font, const juce::String& text);
 
-// The embedded typeface, created from the resource bytes on each call; null when the resource is
-// missing or cannot be read.
+// The embedded typeface, created from the resource bytes on each call: Space Grotesk, with the
+// embedded symbol face drawing the characters it lacks (arrows, ellipses and the like). Space
+// Grotesk alone when the symbol face is missing; null when Space Grotesk is missing or unreadable.
 juce::Typeface::Ptr createEmbeddedTypeface();
 } // namespace ui

@@ -3,5 +3,6 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/make-font.sh"
+"$here/make-symbol-font.sh"
 "$here/make-logo.sh"
 "$here/make-piano.sh"

@@ -179,6 +179,42 @@ void textWithShadow (juce::Graphics& g)
     ui::drawGlowText (g, "Glow text", { 14, 30, 212, 24 }, juce::Justification::centredLeft, ui::kEmerald, 4);
 }
 
+// The symbols the embedded symbol face draws beside Space Grotesk's letters and arrows, at label
+// sizes and large over guides at the baseline, the capital height and Space Grotesk's arrow axis.
+void symbols (juce::Graphics& g)
+{
+    panelBackdrop (g, { 0, 0, 420, 190 });
+    const juce::String lines[] = { juce::CharPointer_UTF8 ("\xe2\x8b\xaf   A \xe2\x86\x92 B \xe2\x86\xbb   A \xe2\x87\x84 B"),
+                                   juce::CharPointer_UTF8 ("Soft \xe2\x86\x94 Loud   AUTO-SWEEP \xe2\x86\x92") };
+    g.setColour (ui::kTextLight);
+    int y = 10;
+    for (float height : { 13.0f, 16.5f })
+        for (const auto& line : lines)
+        {
+            g.setFont (ui::makeFont (height));
+            g.drawText (line, 14, y, 392, 20, juce::Justification::centredLeft, false);
+            y += 20;
+        }
+
+    const auto large = ui::makeFont (64.0f);
+    const juce::String sample (juce::CharPointer_UTF8 ("H\xe2\x86\x92\xe2\x86\xbb\xe2\x87\x84\xe2\x8b\xafx-"));
+    const float baseline = 176.0f, left = 14.0f, width = ui::getStringWidth (large, sample);
+    auto guide = [&] (const juce::String& character, bool top) {
+        juce::Path path;
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (large, character, 0.0f, baseline);
+        glyphs.createPath (path);
+        const auto bounds = path.getBounds();
+        return top ? bounds.getY() : bounds.getCentreY();
+    };
+    g.setColour (ui::kCyan.withAlpha (0.5f));
+    for (float guideY : { baseline, guide ("H", true), guide (juce::CharPointer_UTF8 ("\xe2\x86\x92"), false) })
+        g.drawHorizontalLine (juce::roundToInt (guideY), left, left + width);
+    g.setColour (ui::kTextLight);
+    g.setFont (large);
+    g.drawSingleLineText (sample, (int) left, (int) baseline);
+}
+
 // Stock controls, on a panel.
 std::unique_ptr<juce::Component> textButtons()
 {
@@ -336,6 +372,7 @@ const gallery::Registration lookEntries {
     gallery::painting ("look/lcd-screens", 300, 250, lcdScreens),
     gallery::painting ("look/glow-paths", 260, 110, glowPaths),
     gallery::painting ("look/text-with-shadow-and-glow", 240, 60, textWithShadow),
+    gallery::painting ("look/symbols", 420, 190, symbols),
     { "look/button-glow", [] {
          auto sheet = std::make_unique<Sheet> (330, 60);
          auto& button = sheet->add (std::make_unique<juce::TextButton> ("Auto-sweep"), { 16, 16, 298, 28 });
