@@ -134,6 +134,14 @@ void QuorAudioProcessor::generateBlock (juce::AudioBuffer<float>& buffer, juce::
     midi.clear();
     generatedMidiReserve.lendTo (midi);
 
+    if (noteToEndAfterPrepare >= 0)
+    {
+        MidiAppender out (midi);
+        addNoteOff (out, heldChannel, noteToEndAfterPrepare, 0);
+        noteToEndAfterPrepare = -1;
+        soundingNote = -1;
+    }
+
     if (panicRequested.exchange (false))
         allNotesOff (midi);
 

@@ -85,6 +85,9 @@ void QuorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     generatedMidiReserve.prepare (maxGeneratedMidiBytes);
 
     lastBlockEndBeat = -1.0;
+    // A note still sounding gets its note-off at the start of the next block, so a MIDI device or a
+    // host that keeps running across a device change is never left with a hanging note.
+    noteToEndAfterPrepare = heldNote;
     heldNote = -1;
     freeRunBeat = 0.0;
     wasRunning = false;

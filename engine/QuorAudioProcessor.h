@@ -148,6 +148,7 @@ public:
     double sweepStartBeat = 0.0;
     bool sweepWasOn = false;
     double lastBpm = -1.0;
+    int noteToEndAfterPrepare = -1; // a note prepareToPlay left sounding, ended by the next block
 
 private:
     // Sends the generated block down the current route: built-in sound, MIDI device or host.

@@ -101,7 +101,7 @@ TEST_F (NoteGenerator, MorphPositionSetsTheChanceOfVazadB)
     {
         h.set ("morphPos", c.morph);
         h.startHost (120.0, 0.0);
-        h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+        h.restart();
 
         int fromB = 0, total = 0;
         uint32_t seen = h.processor.eventCount.load();
@@ -219,7 +219,7 @@ TEST_F (NoteGenerator, VelocityRangesAreOrderedAndStartAtOne)
     {
         h.setScale ('a', { 0 }, {}, 3, 3, c.velMin, c.velMax);
         h.startHost (120.0, 0.0);
-        h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+        h.restart();
 
         for (const auto& e : noteOns (h.runUntilNoteOns (20)))
             EXPECT_EQ (e.data2, c.expected) << c.velMin << ".." << c.velMax;
@@ -233,7 +233,7 @@ TEST_F (NoteGenerator, NoteOffComesBeforeTheNextNoteOnAtTheSameSample)
     {
         h.set ("lengthSync", lengthSync);
         h.startHost (120.0, 0.0);
-        h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+        h.restart();
 
         const auto events = h.runUntilNoteOns (10);
         expectClean (events);
@@ -412,6 +412,28 @@ TEST_F (NoteGenerator, StoppingEndsTheNoteOnceAndStartingResynchronises)
     EXPECT_DOUBLE_EQ (h.processor.nextEventBeat, 41.5);
 }
 
+TEST_F (NoteGenerator, ANoteSoundingAtADeviceRestartIsEndedByTheNextBlock)
+{
+    h.startHost (120.0, 0.0);
+    const auto first = h.runBlock();
+    ASSERT_EQ (countNoteOns (first), 1);
+    const int note = first.front().data1;
+
+    h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+    const auto next = h.runBlock();
+    ASSERT_FALSE (next.empty());
+    EXPECT_TRUE (next.front().isNoteOff());
+    EXPECT_EQ (next.front().data1, note);
+    EXPECT_EQ (next.front().channel(), 1);
+    EXPECT_EQ (next.front().sample, 0);
+
+    // Ended once: a second restart with nothing sounding sends nothing extra.
+    h.stopHost();
+    h.runBlock();
+    h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+    EXPECT_TRUE (h.runBlock().empty());
+}
+
 TEST_F (NoteGenerator, HostJumpsBackResetForwardJumpsOnlyMoveTheNextEvent)
 {
     const double blockBeats = 512.0 / samplesPerBeat;
@@ -434,7 +456,7 @@ TEST_F (NoteGenerator, HostJumpsBackResetForwardJumpsOnlyMoveTheNextEvent)
     for (const auto& c : cases)
     {
         h.startHost (120.0, 8.0);
-        h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+        h.restart();
         h.runBlocks (5); // a note sounds from beat 8 to 8.5; the next event is at beat 9
 
         const double position = *h.playHead.info.getPpqPosition() + c.jump;
@@ -476,7 +498,7 @@ TEST_F (NoteGenerator, TempoChangeKeepsFreeTimesInSeconds)
         h.set ("lengthMode", (float) c.mode);
         h.set ("lengthFree", 0.25f); // half a beat at 120 BPM
         h.startHost (120.0, 0.0);
-        h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+        h.restart();
         h.runBlock();
 
         const double next = h.processor.nextEventBeat;
@@ -554,7 +576,7 @@ TEST_F (NoteGenerator, SwitchingTheSweepOnContinuesFromTheHandSetPosition)
         h.set ("morphMode", (float) c.mode);
         h.set ("morphCurve", (float) c.curve);
         h.startHost (120.0, 0.0);
-        h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+        h.restart();
         h.runBlocks (3);
 
         h.set ("autoSweep", 1.0f);

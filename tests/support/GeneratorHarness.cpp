@@ -131,6 +131,18 @@ std::vector<GeneratedEvent> GeneratorHarness::runBlocks (int count, int numSampl
     return all;
 }
 
+void GeneratorHarness::restart()
+{
+    const auto transport = playHead.info;
+    const bool standalonePlaying = processor.transportPlaying.load();
+    stopHost();
+    processor.transportPlaying = false;
+    runBlock();
+    playHead.info = transport;
+    processor.transportPlaying = standalonePlaying;
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
 std::vector<GeneratedEvent> GeneratorHarness::runUntilNoteOns (int noteOns, int maxBlocks)
 {
     std::vector<GeneratedEvent> all;

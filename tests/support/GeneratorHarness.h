@@ -57,6 +57,10 @@ public:
     void startHost (double bpm = 120.0, double beat = 0.0);
     void stopHost();
 
+    // Starts the next case afresh, as a device restart would: any sounding note is ended while the
+    // transport is briefly stopped (its messages are dropped), then prepareToPlay resets the timeline.
+    void restart();
+
     std::vector<GeneratedEvent> runBlock (int numSamples = -1, const juce::MidiBuffer& incoming = {});
     std::vector<GeneratedEvent> runBlocks (int count, int numSamples = -1);
     // Runs blocks until at least `noteOns` note-ons came out, or `maxBlocks` have run.
