@@ -45,8 +45,10 @@ def read_wav(path):
     return frames.astype(np.float64), rate
 
 
-def frame_pitch(x, rate, low=55.0, high=2500.0, threshold=0.2):
-    """Fundamental frequency of one frame by the YIN difference function, or None."""
+def frame_pitch(x, rate, low=55.0, high=4500.0, threshold=0.2):
+    """Fundamental frequency of one frame by the YIN difference function, or None. The range
+    reaches above the top piano key: a ceiling below a note makes YIN report a subharmonic,
+    whose pitch class is wrong."""
     max_lag = int(rate / low)
     min_lag = int(rate / high)
     n = len(x) - max_lag
@@ -89,7 +91,9 @@ def pitch_classes(mono, rate, frame=4096, hop=2048):
         if level < 0.1 * loudness.max():
             continue
         f0 = frame_pitch(f, rate)
-        if f0 is None:
+        # Above about 2 kHz the lag is a dozen samples and one sample of error is more than a
+        # semitone: such frames say nothing reliable about the pitch class.
+        if f0 is None or f0 > 2100.0:
             continue
         midi = 69.0 + 12.0 * np.log2(f0 / 440.0)
         if abs(midi - round(midi)) < 0.3:
