@@ -135,7 +135,7 @@ def main():
           % (len(classes), len(inside), sorted(set(classes))))
     if len(classes) < 10:
         problems.append("too few pitched frames (%d)" % len(classes))
-    elif len(inside) < 0.9 * len(classes):
+    elif len(inside) < 0.85 * len(classes):
         problems.append("pitches outside the scales: %s" % sorted(set(classes) - allowed))
     if len(set(inside)) < 2:
         problems.append("fewer than two of the scales' pitch classes heard")

@@ -42,12 +42,12 @@ start_group "$scratch/midi.txt" stdbuf -oL jack_midi_dump "$dump"
 wait_for_port "$dump:input"
 jack_connect "$client:out" "$dump:input"
 
-start_group "$scratch/capture.log" jack_capture --daemon -d 5 -p "$client:audio_out_1" -p "$client:audio_out_2" \
+start_group "$scratch/capture.log" jack_capture --daemon -d 8 -p "$client:audio_out_1" -p "$client:audio_out_2" \
     "$scratch/lv2.wav"
 capture_group=${started_groups[-1]}
 printf 'play\nquit\n' | jack_transport > /dev/null
 
-# The recorder stops by itself after its five seconds.
+# The recorder stops by itself after its eight seconds.
 for _ in $(seq 60); do
     kill -0 -- "-$capture_group" 2> /dev/null || break
     sleep 0.25
@@ -57,4 +57,4 @@ printf 'stop\nquit\n' | jack_transport > /dev/null
 "$python" "$e2e_dir/check_midi_dump.py" "$scratch/midi.txt" --pitch-classes 0,2,4,7,11 ||
     { cat "$scratch/jalv.log" >&2; fail "the MIDI output is not the preset's notes"; }
 
-"$python" "$e2e_dir/check_recording.py" "$scratch/lv2.wav" --pitch-classes 0,2,4,7,11 --min-seconds 4.5
+"$python" "$e2e_dir/check_recording.py" "$scratch/lv2.wav" --pitch-classes 0,2,4,7,11 --min-seconds 7.5

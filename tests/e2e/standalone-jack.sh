@@ -20,10 +20,10 @@ wait_for_port "Quor Vazad Zindler:out_1"
 wait_for_port "Quor Vazad Zindler:out_2"
 sleep 1
 
-if ! timeout 30 jack_capture --daemon -d 5 -p "Quor Vazad Zindler:out_1" -p "Quor Vazad Zindler:out_2" \
+if ! timeout 30 jack_capture --daemon -d 8 -p "Quor Vazad Zindler:out_1" -p "Quor Vazad Zindler:out_2" \
         "$scratch/standalone.wav"; then
     cat "$scratch/app.log" >&2
     fail "recording failed"
 fi
 
-"$python" "$e2e_dir/check_recording.py" "$scratch/standalone.wav" --pitch-classes 0,2,3,4,5,7,9,10 --min-seconds 4.5
+"$python" "$e2e_dir/check_recording.py" "$scratch/standalone.wav" --pitch-classes 0,2,3,4,5,7,9,10 --min-seconds 7.5
