@@ -225,7 +225,8 @@ private:
         }
     }
 
-    // Text, comments, CDATA and processing instructions; stops at a close tag or element start.
+    // Text, comments and CDATA; stops at a close tag or element start. A processing instruction
+    // inside an element is refused: followed by text, it sends JUCE's parser into an endless loop.
     bool scanContentUpToTag() noexcept
     {
         for (;;)
@@ -261,12 +262,7 @@ private:
                 if (! skipPast ("]]>"))
                     return false;
             }
-            else if (startsWith ("<?"))
-            {
-                if (! skipPast ("?>"))
-                    return false;
-            }
-            else if (startsWith ("<!"))
+            else if (startsWith ("<?") || startsWith ("<!"))
             {
                 return false;
             }

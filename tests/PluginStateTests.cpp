@@ -260,6 +260,9 @@ TEST (PluginState, BlocksThatAreNoStateChangeNothing)
         { "entity name that is xml", blockWithText ("<QuorState currentPreset=\"3\">&<PARAM id=\"morphPos\" value=\"50\"/>;</QuorState>") },
         { "invalid utf-8", invalidUtf8 },
         { "utf-8 lead byte at the end", leadByteAtEnd },
+        // Found by the fuzzer: it kept JUCE's parser looping for ever.
+        { "processing instruction followed by text inside the root",
+          blockWithText (stateText ("currentPreset=\"3\"", "<?xml version=\"1.0\"?>\" value=\"1.0\"/>" + goodChildren)) },
     };
 
     for (const auto& [name, block] : cases)
@@ -285,7 +288,7 @@ TEST (PluginState, AcceptedVariantsOfTheBlock)
         { "stored length beyond the block", blockWithText (stateText ("currentPreset=\"3\"", param ("morphPos", "50")), 100000u) },
         { "comments, text and entities",
           blockWithText ("<!-- saved --><QuorState currentPreset=\"3\" note=\"a &amp; b &#65;\">text<![CDATA[x]]>"
-                         + param ("morphPos", "50") + "<?pi x?></QuorState>") },
+                         + param ("morphPos", "50") + "</QuorState>") },
     };
 
     for (const auto& [name, block] : cases)

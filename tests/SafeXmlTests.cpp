@@ -19,7 +19,7 @@ TEST (SafeXml, PlainTreesWithinTheDepthParse)
     const char* accepted[] = {
         "<a/>",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <a b=\"1\" c='2'/>",
-        "<!-- c --><?pi?><a>text &amp; &#x41; &#65; &lt;<![CDATA[<<>>]]><!-- <b> --><b/><?p <c>?></a>trailing <junk",
+        "<!-- c --><?pi?><a>text &amp; &#x41; &#65; &lt;<![CDATA[<<>>]]><!-- <b> --><b/></a>trailing <junk",
         "<a b = \"x > y / z\" c='say \"hi\"' _d:e.f-1=''><b></b></a>",
         "<a><b></wrong-name-is-fine-for-juce></a>",
     };
@@ -58,6 +58,8 @@ TEST (SafeXml, AnythingElseIsRefused)
         "<a><!-- open</a>",
         "<a><![CDATA[ open</a>",
         "<a><?open</a>",
+        "<a><?pi?></a>",
+        "<a><?xml version=\"1.0\"?>\" value=\"1.0\"/></a>", // endless loop in JUCE's parser
         "<a><!b></a>",
         "<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>",
         "<?xml version=\"1.0\"<a/>",
