@@ -15,6 +15,8 @@ namespace
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 constexpr double phaseWrapLimit = 1024.0 * twoPi; // wrapping all three phases here keeps their precision
 constexpr int chunkSize = 256;                    // samples per inner pass; a multiple of PhaseRotor::lanes
+constexpr double detuneUp = 1.0055;               // phaseUp's step over the main step
+constexpr double detuneDown = 0.9965;             // phaseDown's step over the main step
 
 struct EnvelopeRow
 {
@@ -118,9 +120,9 @@ void setRotors (SynthVoice& voice) noexcept
             r[0].setStep (voice.lfoIncrement);
             break;
         case InstrumentId::strings:
-            r[0].setStep (inc * 1.0055);
+            r[0].setStep (inc * detuneUp);
             r[1].setStep (inc);
-            r[2].setStep (inc * 0.9965);
+            r[2].setStep (inc * detuneDown);
             break;
         case InstrumentId::bells:
             r[0].setStep (inc);
@@ -133,8 +135,8 @@ void setRotors (SynthVoice& voice) noexcept
             break;
         default: // Warm Pad: half phase, up and down
             r[0].setStep (0.5 * inc);
-            r[1].setStep (inc * 1.0055);
-            r[2].setStep (inc * 0.9965);
+            r[1].setStep (inc * detuneUp);
+            r[2].setStep (inc * detuneDown);
             break;
     }
 }
@@ -147,22 +149,27 @@ void wrapPhases (SynthVoice& voice) noexcept
     voice.phaseDown = std::fmod (voice.phaseDown, twoPi);
 }
 
-// Advances the phases through up to maxLength samples exactly as one step per sample would, and stops
-// after the sample whose step wraps them. Returns the samples covered.
-int advancePhases (SynthVoice& voice, int maxLength) noexcept
+// Once the main phase has moved by steps samples: the detuned phases and the LFO follow it, and all
+// three phases wrap together when the main one passed the limit.
+void advanceFollowingPhases (SynthVoice& voice, int steps) noexcept
 {
     constexpr double noLimit = std::numeric_limits<double>::infinity();
-    const double inc = voice.increment;
-    const int steps = advancePhaseExactly (voice.phase, inc, phaseWrapLimit, maxLength);
-    advancePhaseExactly (voice.phaseUp, inc * 1.0055, noLimit, steps);
-    advancePhaseExactly (voice.phaseDown, inc * 0.9965, noLimit, steps);
+    advancePhaseExactly (voice.phaseUp, voice.increment * detuneUp, noLimit, steps);
+    advancePhaseExactly (voice.phaseDown, voice.increment * detuneDown, noLimit, steps);
 
     if (voice.lfoIncrement > 0.0)
         advancePhaseExactly (voice.lfoPhase, voice.lfoIncrement, noLimit, steps);
 
     if (voice.phase > phaseWrapLimit)
         wrapPhases (voice);
+}
 
+// Advances the phases through up to maxLength samples exactly as one step per sample would, and stops
+// after the sample whose step wraps them. Returns the samples covered.
+int advancePhases (SynthVoice& voice, int maxLength) noexcept
+{
+    const int steps = advancePhaseExactly (voice.phase, voice.increment, phaseWrapLimit, maxLength);
+    advanceFollowingPhases (voice, steps);
     return steps;
 }
 
@@ -185,14 +192,7 @@ int advanceOrganPhases (SynthVoice& voice, int maxLength, const double* lfoSine,
     }
 
     voice.phase = p;
-    constexpr double noLimit = std::numeric_limits<double>::infinity();
-    advancePhaseExactly (voice.phaseUp, inc * 1.0055, noLimit, steps);
-    advancePhaseExactly (voice.phaseDown, inc * 0.9965, noLimit, steps);
-    advancePhaseExactly (voice.lfoPhase, voice.lfoIncrement, noLimit, steps);
-
-    if (voice.phase > phaseWrapLimit)
-        wrapPhases (voice);
-
+    advanceFollowingPhases (voice, steps);
     return steps;
 }
 
