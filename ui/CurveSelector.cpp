@@ -1,18 +1,14 @@
 #include "ui/CurveSelector.h"
 
+#include "engine/Timing.h"
 #include "ui/DrawingHelpers.h"
 
 namespace ui
 {
 float applyMorphCurve (int type, float x) noexcept
 {
-    switch (type)
-    {
-        case 1: return x * x;
-        case 2: return x * x * (3.0f - 2.0f * x);
-        case 3: return 1.0f - (1.0f - x) * (1.0f - x);
-        default: return x;
-    }
+    // The generator's own curve, so each key plots exactly the shape the sweep follows.
+    return static_cast<float> (::applyMorphCurve (x, type));
 }
 
 int curveCellAt (float x, float width) noexcept

@@ -11,7 +11,8 @@ namespace ui
 {
 inline constexpr int numMorphCurves = 4;
 
-// The morph curve shapes by choice index: 1 x², 2 x²(3 - 2x), 3 1 - (1 - x)², anything else linear.
+// The generator's morph curve by choice index (1 x², 2 x²(3 - 2x), 3 1 - (1 - x)², anything else linear),
+// in float for drawing.
 float applyMorphCurve (int type, float x) noexcept;
 
 // The curve cell (0..3) under x in a selector of this width.
