@@ -97,8 +97,8 @@ void QuorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> QuorAudioProcessor::hostPosition (int numSamples)
 {
-    auto* playHead = getPlayHead();
-    const auto position = playHead != nullptr ? playHead->getPosition() : juce::nullopt;
+    auto* currentPlayHead = getPlayHead();
+    const auto position = currentPlayHead != nullptr ? currentPlayHead->getPosition() : juce::nullopt;
 
     if (wrapperType == wrapperType_LV2)
         return lv2PositionFollower.follow (position, numSamples, getSampleRate());
@@ -155,7 +155,6 @@ juce::String QuorAudioProcessor::getOutputId() const
         return instrumentKeyForId (instrumentIndex.load());
 
     return midiOutputSlot.getDeviceId();
-
 }
 
 juce::AudioProcessorEditor* QuorAudioProcessor::createEditor()
