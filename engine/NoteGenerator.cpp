@@ -24,7 +24,7 @@ struct QuorAudioProcessor::BlockTimeline
 namespace
 {
 constexpr juce::uint8 noteOnChannel1 = 0x90;
-constexpr juce::uint8 noteOffChannel1 = 0x80;
+constexpr juce::uint8 noteOffStatus = 0x80;
 constexpr juce::uint8 controllerChannel1 = 0xb0;
 constexpr juce::uint8 allNotesOffController = 123;
 
@@ -34,9 +34,10 @@ void addNoteOn (MidiAppender& out, int note, int velocity, int sample)
     out.add (bytes, 3, sample);
 }
 
-void addNoteOff (MidiAppender& out, int note, int sample)
+void addNoteOff (MidiAppender& out, int channel, int note, int sample)
 {
-    const juce::uint8 bytes[] { noteOffChannel1, (juce::uint8) note, 0 };
+    const auto status = (juce::uint8) (noteOffStatus | (juce::jlimit (1, 16, channel) - 1));
+    const juce::uint8 bytes[] { status, (juce::uint8) note, 0 };
     out.add (bytes, 3, sample);
 }
 
@@ -136,7 +137,7 @@ void QuorAudioProcessor::generateBlock (juce::AudioBuffer<float>& buffer, juce::
     if (noteToEndAfterPrepare >= 0)
     {
         MidiAppender out (midi);
-        addNoteOff (out, noteToEndAfterPrepare, 0);
+        addNoteOff (out, heldChannel, noteToEndAfterPrepare, 0);
         noteToEndAfterPrepare = -1;
         soundingNote = -1;
     }
@@ -197,7 +198,7 @@ void QuorAudioProcessor::allNotesOff (juce::MidiBuffer& midi)
 
     if (heldNote >= 0)
     {
-        addNoteOff (out, heldNote, 0);
+        addNoteOff (out, heldChannel, heldNote, 0);
         heldNote = -1;
     }
 
@@ -398,6 +399,7 @@ bool QuorAudioProcessor::holdFrozenNote (double blockStart, juce::MidiBuffer& mi
             MidiAppender out (midi);
             addNoteOn (out, note, juce::jlimit (1, 127, lastVelocity.load()), 0);
             heldNote = note;
+            heldChannel = 1;
             soundingNote = note;
         }
 
@@ -436,7 +438,7 @@ void QuorAudioProcessor::runEvents (const BlockTimeline& block, double bpm, juce
         // A note-off due at the same beat as the next event comes first.
         if (nextEventBeat >= offBeat)
         {
-            addNoteOff (out, heldNote, block.sampleFor (offBeat));
+            addNoteOff (out, heldChannel, heldNote, block.sampleFor (offBeat));
             heldNote = -1;
             soundingNote = -1;
             continue;
@@ -495,11 +497,12 @@ void QuorAudioProcessor::playEvent (const BlockTimeline& block, const ScaleSnaps
         return;
 
     if (heldNote >= 0)
-        addNoteOff (out, heldNote, sample);
+        addNoteOff (out, heldChannel, heldNote, sample);
 
     const int velocity = juce::jlimit (1, 127, velocityLow + random.nextInt (velocityHigh - velocityLow + 1));
     addNoteOn (out, note, velocity, sample);
     heldNote = note;
+    heldChannel = 1;
     noteOffBeat = beat + lengthBeats (bpm);
 
     lastNote = note;

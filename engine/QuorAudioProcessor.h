@@ -138,6 +138,7 @@ public:
     double nextEventBeat = 0.0;
     double noteOffBeat = 0.0;
     int heldNote = -1;
+    int heldChannel = 1;
     double freeRunBeat = 0.0;
     double restEndBeat = 0.0;
     double lastBlockEndBeat = -1.0;
