@@ -6,9 +6,19 @@
 
 session_pids=()
 
+# stop_process PID: asks it to end, and after five seconds makes it; never waits longer.
+stop_process() {
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
 session_stop() {
-    for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    for pid in "${session_pids[@]}"; do stop_process "$pid"; done
     [ -n "${session_dir:-}" ] && rm -rf "$session_dir"
 }
 
@@ -30,15 +40,21 @@ session_start() {
     fi
     export DISPLAY=":$(cat "$session_dir/display")"
 
-    export JACK_DEFAULT_SERVER="quor-session-$$"
     export JACK_NO_AUDIO_RESERVATION=1
+    export JACK_NO_START_SERVER=1
     session_jack=false
     if command -v jackd >/dev/null; then
-        jackd --no-realtime -d dummy -r 48000 -p 512 >"$session_dir/jack.log" 2>&1 &
-        session_pids+=($!)
-        for _ in $(seq 50); do
-            if jack_lsp >/dev/null 2>&1; then session_jack=true; break; fi
-            sleep 0.1
+        source "$(dirname "${BASH_SOURCE[0]}")/private-jack.sh"
+        local name
+        for name in "${quor_jack_names[@]}"; do
+            quor_jack_answers "$name" && continue
+            jackd -n "$name" --no-realtime -d dummy -r 48000 -p 512 >"$session_dir/jack.log" 2>&1 &
+            session_pids+=($!)
+            if quor_jack_started "$name" "$!"; then
+                export JACK_DEFAULT_SERVER=$name
+                session_jack=true
+                break
+            fi
         done
     fi
     $session_jack || echo "No JACK server: the application will have no audio callback"
@@ -53,10 +69,8 @@ session_launch() {
     app_pid=$!
     session_pids+=($app_pid)
 
-    app_window=""
     for _ in $(seq 150); do
-        app_window=$(xwininfo -root -tree 2>/dev/null | awk '/"Quor Vazad Zindler"/ && /[0-9]+x[0-9]+/ { print $1; exit }')
-        [ -n "$app_window" ] && return 0
+        session_find_window && return 0
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.2
     done
@@ -65,8 +79,13 @@ session_launch() {
     return 1
 }
 
+# session_find_window: sets app_window to the id of the application's mapped top-level window.
+session_find_window() {
+    app_window=$(xwininfo -root -tree 2>/dev/null | awk '/"Quor Vazad Zindler"/ && /[0-9]+x[0-9]+/ { print $1; exit }')
+    [ -n "$app_window" ]
+}
+
 # session_quit: stops the application started last.
 session_quit() {
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
+    stop_process "$app_pid"
 }

@@ -61,17 +61,24 @@ run_group()
     return $status
 }
 
-# A dummy JACK server under a name of our own; every JACK client of the script uses it.
+source "$source_dir/scripts/private-jack.sh"
+
+# A dummy JACK server under a free name of the pool; every JACK client of the script uses it.
 start_jack()
 {
-    export JACK_DEFAULT_SERVER="quor-test-$$"
     export JACK_NO_START_SERVER=1
     export JACK_NO_AUDIO_RESERVATION=1
-    start_group "$scratch/jackd.log" jackd -n "$JACK_DEFAULT_SERVER" -r -d dummy -r 48000 -p 512
-    if ! jack_wait -w -t 15 > /dev/null 2>&1; then
-        cat "$scratch/jackd.log" >&2
-        fail "the JACK server did not start"
-    fi
+    local name
+    for name in "${quor_jack_names[@]}"; do
+        quor_jack_answers "$name" && continue
+        start_group "$scratch/jackd.log" jackd -n "$name" -r -d dummy -r 48000 -p 512
+        if quor_jack_started "$name" "${started_groups[-1]}"; then
+            export JACK_DEFAULT_SERVER=$name
+            return 0
+        fi
+    done
+    cat "$scratch/jackd.log" >&2
+    fail "the JACK server did not start"
 }
 
 # Waits until a JACK port with this exact name exists.

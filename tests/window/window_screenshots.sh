@@ -18,7 +18,20 @@ shot() {
     shift
     session_launch "$app" "$@" || { echo "FAIL: no window ($name)"; return 1; }
     sleep 3 # let it paint and, when playing, generate a few notes
-    import -window "$app_window" "$out/$name.png"
+
+    # The window found first can be replaced while the application settles: look it up again.
+    local tries=0
+    until import -window "$app_window" "$out/$name.png" 2>>"$session_dir/import.log"; do
+        tries=$((tries + 1))
+        if [ "$tries" -ge 5 ]; then
+            echo "FAIL: no screenshot of the window ($name)"
+            cat "$session_dir/import.log" "$session_dir/app.log"
+            session_quit
+            return 1
+        fi
+        sleep 1
+        session_find_window || true
+    done
     session_quit
 
     local width height colours

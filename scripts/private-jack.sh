@@ -1,0 +1,28 @@
+# Private dummy JACK servers for the project's scripts (sourced, not run).
+#
+# JACK keeps a server's entry in its shared registry when the server dies without unregistering
+# (killed, or its script stopped by a time-out), and frees such an entry only when a server of the
+# same name starts again; the registry holds eight. So the scripts take names from this small fixed
+# pool, never a new name per run: every run reclaims what an earlier, killed run left behind.
+quor_jack_names=(quor-jack-1 quor-jack-2 quor-jack-3 quor-jack-4 quor-jack-5)
+
+# quor_jack_answers NAME: true when a JACK server runs under that name.
+quor_jack_answers() {
+    JACK_DEFAULT_SERVER=$1 JACK_NO_START_SERVER=1 jack_lsp >/dev/null 2>&1
+}
+
+# quor_jack_started NAME PID: waits up to 15 s for the server started as PID to answer under NAME;
+# false when PID ended first (the name was taken by a server that started at the same moment).
+quor_jack_started() {
+    local name=$1 pid=$2
+    for _ in $(seq 60); do
+        kill -0 "$pid" 2>/dev/null || return 1
+        if quor_jack_answers "$name"; then
+            sleep 0.2
+            kill -0 "$pid" 2>/dev/null
+            return
+        fi
+        sleep 0.25
+    done
+    return 1
+}
