@@ -26,3 +26,19 @@ quor_jack_started() {
     done
     return 1
 }
+
+# quor_start_jack LAUNCHER: for each free name of the pool, calls LAUNCHER NAME, which starts jackd
+# under that name in the background and sets quor_jack_pid (each caller tracks its processes its own
+# way); exports JACK_DEFAULT_SERVER for the first server that comes up. False when none does.
+quor_start_jack() {
+    local launcher=$1 name
+    for name in "${quor_jack_names[@]}"; do
+        quor_jack_answers "$name" && continue
+        "$launcher" "$name"
+        if quor_jack_started "$name" "$quor_jack_pid"; then
+            export JACK_DEFAULT_SERVER=$name
+            return 0
+        fi
+    done
+    return 1
+}

@@ -45,19 +45,16 @@ session_start() {
     session_jack=false
     if command -v jackd >/dev/null; then
         source "$(dirname "${BASH_SOURCE[0]}")/private-jack.sh"
-        local name
-        for name in "${quor_jack_names[@]}"; do
-            quor_jack_answers "$name" && continue
-            jackd -n "$name" --no-realtime -d dummy -r 48000 -p 512 >"$session_dir/jack.log" 2>&1 &
-            session_pids+=($!)
-            if quor_jack_started "$name" "$!"; then
-                export JACK_DEFAULT_SERVER=$name
-                session_jack=true
-                break
-            fi
-        done
+        quor_start_jack session_launch_jack && session_jack=true
     fi
     $session_jack || echo "No JACK server: the application will have no audio callback"
+}
+
+# session_launch_jack NAME: a dummy JACK server under that name, stopped with the session.
+session_launch_jack() {
+    jackd -n "$1" --no-realtime -d dummy -r 48000 -p 512 >"$session_dir/jack.log" 2>&1 &
+    quor_jack_pid=$!
+    session_pids+=($quor_jack_pid)
 }
 
 # session_launch APPLICATION ARGS...: starts the application; sets app_pid and app_window (the id

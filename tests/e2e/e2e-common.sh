@@ -68,17 +68,16 @@ start_jack()
 {
     export JACK_NO_START_SERVER=1
     export JACK_NO_AUDIO_RESERVATION=1
-    local name
-    for name in "${quor_jack_names[@]}"; do
-        quor_jack_answers "$name" && continue
-        start_group "$scratch/jackd.log" jackd -n "$name" -r -d dummy -r 48000 -p 512
-        if quor_jack_started "$name" "${started_groups[-1]}"; then
-            export JACK_DEFAULT_SERVER=$name
-            return 0
-        fi
-    done
-    cat "$scratch/jackd.log" >&2
-    fail "the JACK server did not start"
+    if ! quor_start_jack launch_jack; then
+        cat "$scratch/jackd.log" >&2
+        fail "the JACK server did not start"
+    fi
+}
+
+launch_jack()
+{
+    start_group "$scratch/jackd.log" jackd -n "$1" -r -d dummy -r 48000 -p 512
+    quor_jack_pid=${started_groups[-1]}
 }
 
 # Waits until a JACK port with this exact name exists.
