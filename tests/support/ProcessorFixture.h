@@ -4,13 +4,19 @@
 
 #include <memory>
 
-// A processor made as the given wrapper would make it (a plain test binary is Undefined).
+// The seed every test processor starts from. A processor seeds its generator from the clock, so
+// without it the notes, rests, octaves and velocities a test sees would differ from run to run.
+constexpr juce::int64 testRandomSeed = 1;
+
+// A processor made as the given wrapper would make it (a plain test binary is Undefined), drawing
+// the same sequence on every run. A test that wants other draws reseeds `random` itself.
 inline std::unique_ptr<QuorAudioProcessor> makeProcessor (juce::AudioProcessor::WrapperType type
                                                           = juce::AudioProcessor::wrapperType_Undefined)
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (type);
     auto processor = std::make_unique<QuorAudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    processor->random.setSeed (testRandomSeed);
     return processor;
 }
 
