@@ -262,6 +262,9 @@ QuorAudioProcessorEditor::QuorAudioProcessorEditor (QuorAudioProcessor& p)
     alphaB = targetAlphaB;
     stepPanelFade();
     startTimer (timerIntervalMs);
+
+    if (isStandalone)
+        focusKeeper = std::make_unique<editor::KeyboardFocusKeeper> (*this);
 }
 
 QuorAudioProcessorEditor::~QuorAudioProcessorEditor() = default;

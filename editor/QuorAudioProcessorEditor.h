@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/CachedDrawing.h"
+#include "editor/KeyboardFocusKeeper.h"
 #include "editor/PresetTracking.h"
 #include "editor/ValueLabels.h"
 #include "ui/AnimatedButton.h"
@@ -137,6 +138,9 @@ public:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboBoxAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> autoSweepAttachment, freezeAttachment;
     juce::TooltipWindow tooltipWindow;
+
+    // Standalone form only: keeps the keyboard focus on the editor, for the space bar.
+    std::unique_ptr<editor::KeyboardFocusKeeper> focusKeeper;
 
     // What the live widgets showed when last repainted: keyboards A and B, rest strips A and B,
     // morph bar.

@@ -16,8 +16,8 @@ packages=(
     clang libclang-rt-dev
     # end-to-end tests: a dummy JACK server, recorders, an LV2 host and a VST3 host
     jackd2 jack-capture jalv ardour sox python3 python3-numpy
-    # window screenshots
-    imagemagick
+    # window screenshots and keys sent to the real window
+    imagemagick xdotool
 )
 
 missing=()

@@ -22,7 +22,8 @@ session_stop() {
     [ -n "${session_dir:-}" ] && rm -rf "$session_dir"
 }
 
-# session_start: sets DISPLAY, HOME and session_dir; session_jack is true when JACK runs.
+# session_start [--no-jack]: sets DISPLAY, HOME and session_dir; session_jack is true when JACK
+# runs. With --no-jack no JACK server is started (for runs that need no audio callback).
 session_start() {
     session_dir=$(mktemp -d)
     trap session_stop EXIT
@@ -43,6 +44,9 @@ session_start() {
     export JACK_NO_AUDIO_RESERVATION=1
     export JACK_NO_START_SERVER=1
     session_jack=false
+    if [ "${1:-}" = --no-jack ]; then
+        return 0
+    fi
     if command -v jackd >/dev/null; then
         source "$(dirname "${BASH_SOURCE[0]}")/private-jack.sh"
         quor_start_jack session_launch_jack && session_jack=true

@@ -34,6 +34,7 @@ TEST (EditorConstruction, BothForms)
         EXPECT_EQ (e.tempoSourceSelector.isVisible(), ! form.standalone);
         EXPECT_EQ (e.routingHelpLink.isVisible(), ! form.standalone);
         EXPECT_EQ (e.getWantsKeyboardFocus(), form.standalone);
+        EXPECT_EQ (e.focusKeeper != nullptr, form.standalone);
         EXPECT_EQ (e.routingHelpLink.getButtonText(), "No sound? Routing Help");
         EXPECT_TRUE (e.routingHelpLink.getURL().toString (false).startsWith ("https://"));
 
@@ -373,4 +374,108 @@ TEST (EditorCallbacks, TypedValues)
     type (octMax, "12");
     EXPECT_EQ (f.raw ("aOctMax"), 8.0f);
     EXPECT_EQ (octMax->getText(), "8");
+}
+
+namespace
+{
+// A window like the standalone application's: a title bar with an "Options" button on its left
+// (a control that wants the keyboard focus) and the editor as its content.
+struct StandaloneLikeWindow : juce::DocumentWindow
+{
+    explicit StandaloneLikeWindow (juce::Component& content)
+        : juce::DocumentWindow ("Quor Vazad Zindler", juce::Colours::black,
+                                juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
+    {
+        juce::Component::addAndMakeVisible (options);
+        setContentNonOwned (&content, true);
+        setTopLeftPosition (20, 20);
+        setVisible (true);
+    }
+
+    void resized() override
+    {
+        juce::DocumentWindow::resized();
+        options.setBounds (8, 6, 60, getTitleBarHeight() - 8);
+    }
+
+    void closeButtonPressed() override {}
+
+    // Input as the system delivers it: through the window's peer, to wherever JUCE routes it.
+    void pressKey (const juce::KeyPress& key)
+    {
+        getPeer()->handleKeyPress (key);
+        EditorFixture::pumpMessages();
+    }
+
+    void click (juce::Component& target, int clicks = 1)
+    {
+        const auto at = getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+        for (int i = 0; i < clicks; ++i)
+            for (auto buttons : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+                getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                                             juce::MouseInputSource::defaultPressure,
+                                             juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        EditorFixture::pumpMessages();
+    }
+
+    juce::TextButton options { "Options" };
+};
+
+const juce::KeyPress spaceBar (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
+} // namespace
+
+TEST (EditorKeys, SpaceBarWorksInTheWindowFromTheStartAndAfterClicks)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    EditorFixture f;
+    auto& e = *f.editor;
+    StandaloneLikeWindow window (e);
+    ASSERT_NE (window.getPeer(), nullptr);
+
+    // The editor can only take the focus once the system has mapped the window, which then also
+    // focuses the window itself.
+    for (int i = 0; i < 40 && e.focusKeeper->isClaimPending(); ++i)
+        EditorFixture::pumpMessages();
+    EditorFixture::pumpMessages();
+
+    // No click before the first key.
+    EXPECT_TRUE (e.hasKeyboardFocus (false));
+    window.pressKey (spaceBar);
+    EXPECT_TRUE (f.processor->transportPlaying.load());
+    EXPECT_TRUE (e.transportButton.getToggleState());
+
+    // A click on a control that does not type gives the focus back to the editor.
+    bool playing = true;
+    for (auto* control : std::initializer_list<juce::Component*> { &e.aOctMinSlider, &e.panicButton, &e.freezeButton,
+                                                                    &e.intervalModeSelector, e.scaleLabelsA[0],
+                                                                    &e.transportButton })
+    {
+        window.click (*control);
+        if (control == &e.transportButton)
+            playing = ! playing;
+        EXPECT_TRUE (e.hasKeyboardFocus (false)) << control->getName();
+
+        window.pressKey (spaceBar);
+        playing = ! playing;
+        EXPECT_EQ (f.processor->transportPlaying.load(), playing) << control->getName();
+    }
+
+    // Text typed into a value label keeps its keys, the space included.
+    auto* label = e.scaleLabelsA[0];
+    window.click (*label, 2);
+    ASSERT_TRUE (label->isBeingEdited());
+    window.pressKey (juce::KeyPress ('4', juce::ModifierKeys(), '4'));
+    window.pressKey (spaceBar);
+    EXPECT_EQ (f.processor->transportPlaying.load(), playing);
+    ASSERT_NE (label->getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (label->getCurrentTextEditor()->getText(), "4 ");
+
+    // Clicking elsewhere ends the edit; the space bar works again.
+    window.click (e.aVelMaxSlider);
+    EXPECT_FALSE (label->isBeingEdited());
+    EXPECT_EQ (f.raw ("aOctMin"), 4.0f);
+    window.pressKey (spaceBar);
+    EXPECT_EQ (f.processor->transportPlaying.load(), ! playing);
 }
