@@ -176,13 +176,15 @@ void QuorAudioProcessorEditor::paintMainView (juce::Graphics& g)
         drawPanels (layer);
     });
 
-    // Halos lie under the panel plates: where a halo reaches a plate, the plate is drawn again over it.
+    // Halos lie under the panel plates: where a halo reaches a plate, the plate is drawn again over
+    // it, straight onto the halo as the plates' own drawing would be (a plate's soft edges laid over
+    // a halo from an image would differ).
     const auto drawUnderPanels = [&] (juce::Rectangle<int> haloArea) {
         if (haloArea.isEmpty())
             return;
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (haloArea);
-        panelLayer.draw (g, view, {}, drawPanels);
+        if (g.reduceClipRegion (haloArea))
+            drawPanels (g);
     };
     drawUnderPanels (drawHalo (g, haloCaches[0], freezeButton, freezeHaloColour, getLitAmount (freezeButton)));
     drawUnderPanels (drawHalo (g, haloCaches[1], autoSweepButton, kAmber, getLitAmount (autoSweepButton)));

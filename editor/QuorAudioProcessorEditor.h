@@ -149,7 +149,7 @@ public:
 
     // Parts of the main view kept as images: the plates (once per size), the header light and the
     // button halos (once per light level).
-    ui::CachedDrawing platesLayer, panelLayer, ledCache;
+    ui::CachedDrawing platesLayer, ledCache;
     std::vector<ui::CachedDrawing> haloCaches { 3 };
 
 private:

@@ -4,11 +4,39 @@
 
 namespace ui
 {
+namespace
+{
+int directDrawings = 0;
+} // namespace
+
+void drawCachedImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+
+    if (placement.isOnlyTranslation() && juce::approximatelyEqual (placement.getTranslationX(), std::round (placement.getTranslationX()))
+        && juce::approximatelyEqual (placement.getTranslationY(), std::round (placement.getTranslationY())))
+        g.drawImageAt (image, juce::roundToInt (placement.getTranslationX()), juce::roundToInt (placement.getTranslationY()));
+    else
+        g.drawImageTransformed (image, placement);
+}
+
+CachedDrawing::ScopedDirectDrawing::ScopedDirectDrawing() noexcept { ++directDrawings; }
+CachedDrawing::ScopedDirectDrawing::~ScopedDirectDrawing() { --directDrawings; }
+
 void CachedDrawing::draw (juce::Graphics& g, juce::Rectangle<int> area, const Key& key,
                           const std::function<void (juce::Graphics&)>& painter)
 {
     if (area.isEmpty())
         return;
+
+    if (directDrawings > 0)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (area);
+        painter (g);
+        return;
+    }
 
     const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
 
@@ -25,11 +53,7 @@ void CachedDrawing::draw (juce::Graphics& g, juce::Rectangle<int> area, const Ke
         ++renders;
     }
 
-    if (juce::approximatelyEqual (scale, 1.0f))
-        g.drawImageAt (image, area.getX(), area.getY());
-    else
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale)
-                                           .translated ((float) area.getX(), (float) area.getY()));
+    drawCachedImage (g, image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
 }
 
 juce::int64 keyOf (juce::Colour colour)

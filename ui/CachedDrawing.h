@@ -7,6 +7,11 @@
 
 namespace ui
 {
+// Draws an image that holds an earlier rendering (a cached layer) at full strength. JUCE composites
+// images with the opacity of the last colour set, which belongs to whatever was drawn before: every
+// kept layer is drawn through here so that it looks exactly as its direct drawing would.
+void drawCachedImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement);
+
 // A drawing kept as an image at the display's pixel scale while its key stays the same. The editor's
 // timer repaints the live widgets and bands of the window many times a second; what only changes
 // with the size or with a light level (plates, blurred glows and shadows) is drawn from such images
@@ -22,6 +27,16 @@ public:
                const std::function<void (juce::Graphics&)>& painter);
 
     int renderCount() const noexcept { return renders; }
+
+    // While one exists, every cached drawing is drawn by its painter straight into the context,
+    // clipped to its area, as it would be with no cache: the reference the images must match
+    // (message thread only).
+    struct ScopedDirectDrawing
+    {
+        ScopedDirectDrawing() noexcept;
+        ~ScopedDirectDrawing();
+        JUCE_DECLARE_NON_COPYABLE (ScopedDirectDrawing)
+    };
 
 private:
     juce::Image image;

@@ -1,5 +1,6 @@
 #include "ui/KeyboardStrip.h"
 
+#include "ui/CachedDrawing.h"
 #include "ui/Palette.h"
 
 #include <cmath>
@@ -137,36 +138,6 @@ void drawKeysGlow (juce::Graphics& g, const KeyboardStripGeometry& geometry, con
     drawMaskShadow (g, area, mask, withAlphaByte (colour, 217), 12, {});
 }
 
-// The strip's unlit layers: the case with the white keys, and the black keys with their shadow.
-// They only change with the strip's place, range and pixel scale, so they are rendered once and
-// drawn from images (message thread only, like all painting).
-struct StripLayers
-{
-    juce::Rectangle<float> area;
-    int lowNote = 0, highNote = -1;
-    float scale = 0.0f;
-    juce::Image whites, blacks;
-};
-
-juce::Image renderLayer (const KeyboardStripGeometry& geometry, float scale, const std::function<void (juce::Graphics&)>& painter)
-{
-    const auto& glow = geometry.glowArea;
-    juce::Image image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) glow.getWidth() * scale)),
-                       std::max (1, juce::roundToInt ((float) glow.getHeight() * scale)), true);
-    juce::Graphics lg (image);
-    lg.addTransform (juce::AffineTransform::translation ((float) -glow.getX(), (float) -glow.getY()).scaled (scale));
-    painter (lg);
-    return image;
-}
-
-void drawLayer (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> glowArea, float scale)
-{
-    if (juce::approximatelyEqual (scale, 1.0f))
-        g.drawImageAt (image, glowArea.getX(), glowArea.getY());
-    else
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale)
-                                           .translated ((float) glowArea.getX(), (float) glowArea.getY()));
-}
 } // namespace
 
 bool isBlackNote (int note) noexcept
@@ -250,44 +221,47 @@ void forEachNote (const KeyboardStripGeometry& geometry, Visit&& visit)
     }
 }
 
-const StripLayers& getStripLayers (const KeyboardStripGeometry& geometry, juce::Rectangle<float> area, float scale)
+// The strip's unlit layers: the case with the white keys, and the black keys with their shadow.
+// They only change with the strip's place, range and pixel scale, so they are drawn from images
+// (message thread only, like all painting).
+CachedDrawing::Key layerKey (const KeyboardStripGeometry& geometry, juce::Rectangle<float> area)
 {
-    static StripLayers layers;
+    return { keyOf (area.getX()), keyOf (area.getY()), keyOf (area.getWidth()), keyOf (area.getHeight()),
+             geometry.lowNote, geometry.highNote };
+}
 
-    if (layers.area == area && layers.lowNote == geometry.lowNote && layers.highNote == geometry.highNote
-        && juce::approximatelyEqual (layers.scale, scale))
-        return layers;
+void drawUnlitWhites (juce::Graphics& g, const KeyboardStripGeometry& geometry, juce::Rectangle<float> area)
+{
+    static CachedDrawing layer;
+    layer.draw (g, geometry.glowArea, layerKey (geometry, area),
+                [&] (juce::Graphics& lg) {
+                    drawCase (lg, area);
+                    forEachNote (geometry, [&] (int, int j, bool black) {
+                        if (! black)
+                            paintWhiteKey (lg, geometry.getStripWhiteKeyBounds (j), 0.0f, kWhite);
+                    });
+                });
+}
 
-    layers.area = area;
-    layers.lowNote = geometry.lowNote;
-    layers.highNote = geometry.highNote;
-    layers.scale = scale;
+void drawUnlitBlacks (juce::Graphics& g, const KeyboardStripGeometry& geometry, juce::Rectangle<float> area)
+{
+    static CachedDrawing layer;
+    layer.draw (g, geometry.glowArea, layerKey (geometry, area),
+                [&] (juce::Graphics& lg) {
+                    const auto& glow = geometry.glowArea;
+                    const auto mask = renderKeyMask (glow, [&] (juce::Graphics& mg) {
+                        forEachNote (geometry, [&] (int, int j, bool black) {
+                            if (black)
+                                mg.fillPath (makeKeyPath (geometry.getStripBlackKeyBounds (j), 2.0f));
+                        });
+                    });
+                    drawMaskShadow (lg, glow, mask, withAlphaByte (kBlack, 178), 3, { 0, 2 });
 
-    layers.whites = renderLayer (geometry, scale, [&] (juce::Graphics& g) {
-        drawCase (g, area);
-        forEachNote (geometry, [&] (int, int j, bool black) {
-            if (! black)
-                paintWhiteKey (g, geometry.getStripWhiteKeyBounds (j), 0.0f, kWhite);
-        });
-    });
-
-    layers.blacks = renderLayer (geometry, scale, [&] (juce::Graphics& g) {
-        const auto& glow = geometry.glowArea;
-        const auto mask = renderKeyMask (glow, [&] (juce::Graphics& mg) {
-            forEachNote (geometry, [&] (int, int j, bool black) {
-                if (black)
-                    mg.fillPath (makeKeyPath (geometry.getStripBlackKeyBounds (j), 2.0f));
-            });
-        });
-        drawMaskShadow (g, glow, mask, withAlphaByte (kBlack, 178), 3, { 0, 2 });
-
-        forEachNote (geometry, [&] (int, int j, bool black) {
-            if (black)
-                paintBlackKey (g, geometry.getStripBlackKeyBounds (j), 0.0f, kWhite);
-        });
-    });
-
-    return layers;
+                    forEachNote (geometry, [&] (int, int j, bool black) {
+                        if (black)
+                            paintBlackKey (lg, geometry.getStripBlackKeyBounds (j), 0.0f, kWhite);
+                    });
+                });
 }
 } // namespace
 
@@ -306,11 +280,9 @@ void drawKeyboardStrip (juce::Graphics& g,
         return;
     }
 
-    const auto& layers = getStripLayers (geometry, area, g.getInternalContext().getPhysicalPixelScaleFactor());
-
     // Unlit: the case and the white keys; then the lit white keys, their glow, and the keys again
     // over the glow.
-    drawLayer (g, layers.whites, geometry.glowArea, layers.scale);
+    drawUnlitWhites (g, geometry, area);
 
     std::vector<std::pair<int, float>> litWhites, litBlacks; // white index or black position, level
     forEachNote (geometry, [&] (int n, int j, bool black) {
@@ -338,7 +310,7 @@ void drawKeyboardStrip (juce::Graphics& g,
 
     // The black keys with their shadow, then the lit ones with their glow.
     if (geometry.whiteCount < highNote - lowNote + 1)
-        drawLayer (g, layers.blacks, geometry.glowArea, layers.scale);
+        drawUnlitBlacks (g, geometry, area);
 
     if (! litBlacks.empty())
         drawLit (litBlacks, true);

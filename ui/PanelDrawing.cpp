@@ -1,5 +1,6 @@
 #include "ui/PanelDrawing.h"
 
+#include "ui/CachedDrawing.h"
 #include "ui/ComponentProperties.h"
 #include "ui/DrawingPrimitives.h"
 #include "ui/LcdAndGlowDrawing.h"
@@ -250,8 +251,10 @@ void drawHeaderLogo (juce::Graphics& g, const juce::Image& logo, juce::Rectangle
         rebuildHeaderLogoCache (cache, logo, w, h);
 
     const int y0 = area.getY() + (area.getHeight() - h) / 2;
+    const juce::Rectangle<float> shown ((float) (area.getX() - 6), (float) (y0 - 6), (float) (w + 12), (float) (h + 12));
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (cache.image, juce::Rectangle<float> ((float) (area.getX() - 6), (float) (y0 - 6), (float) (w + 12), (float) (h + 12)),
-                 juce::RectanglePlacement::stretchToFit);
+    drawCachedImage (g, cache.image,
+                     juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                         .getTransformToFit (cache.image.getBounds().toFloat(), shown));
 }
 } // namespace ui

@@ -145,9 +145,15 @@ TEST (HeaderLogo, CachesTheShownSizeAndDrawsCentredInTheArea)
     EXPECT_GT (image.getPixelAt (21, 19).getAlpha(), 200);
     EXPECT_LT (image.getPixelAt (60, 16).getAlpha(), 40);
 
-    // The same size again draws from the cache; another width rebuilds it.
-    lookTest::render (140, 60, [&] (juce::Graphics& g) { ui::drawHeaderLogo (g, logo, area.withY (0)); });
+    // The same size again draws from the cache, at full strength whatever colour was set before it.
+    const auto afterTranslucent = lookTest::render (140, 60, [&] (juce::Graphics& g) {
+        g.setColour (ui::kWhite.withAlpha (0.3f));
+        ui::drawHeaderLogo (g, logo, area);
+    });
+    EXPECT_TRUE (lookTest::samePixels (afterTranslucent, image));
     EXPECT_EQ (ui::getHeaderLogoCache().builds, buildsBefore + 1);
+
+    // Another width rebuilds it.
     lookTest::render (140, 60, [&] (juce::Graphics& g) { ui::drawHeaderLogo (g, logo, area.withWidth (100)); });
     EXPECT_EQ (ui::getHeaderLogoCache().builds, buildsBefore + 2);
     EXPECT_EQ (ui::getHeaderLogoCache().width, 100);

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Starts the standalone application under Xvfb, waits for its window and takes a screenshot (PNG)
-# of it stopped and of it playing (started with --pose zindler-01). Fails when the window does not
-# appear, is too small or shows nothing, or when the playing light does not follow the transport.
+# of it stopped and of it playing (started with --pose zindler-01). With the state writer it also
+# takes two playing scenes from a saved state: every note on the root key of Vazad A (the key's
+# glow and halo, the lit strip and the glowing note name), and nothing but 1/8 rests (the rest
+# readout). Fails when the window does not appear, is too small or shows nothing, or when the
+# playing light or the sounding root key does not follow the transport.
 #
-# Usage: window_screenshots.sh APPLICATION OUTPUT_DIRECTORY
+# Usage: window_screenshots.sh APPLICATION OUTPUT_DIRECTORY [STATE_WRITER]
 set -euo pipefail
 
 app=$1
 out=$2
+state_writer=${3:-}
 mkdir -p "$out"
 source "$(dirname "$0")/../../scripts/standalone-session.sh"
 session_start
@@ -61,8 +65,50 @@ led_is_green() {
     [ "$g" -gt 150 ] && [ "$g" -gt $((r + 40)) ] && [ "$g" -gt $((b + 40)) ]
 }
 
+# saved_state ARGS...: the state the application restores at its next start, written by the state
+# writer from factory preset 0 with the given parameter values.
+saved_state() {
+    mkdir -p "$HOME/.config"
+    local state
+    state=$("$state_writer" --output synth "$@")
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="filterState" val="%s"/>\n</PROPERTIES>\n' \
+        "$state" >"$HOME/.config/Quor Vazad Zindler.settings"
+}
+
+# The root key of Vazad A (C, white, the first key of the keyboard at (22, 178) in the editor)
+# shows the green fill of a sounding key near its bottom, over the violet of a key that is on.
+root_key_is_lit() {
+    local image=$1 width height border x y r g b
+    read -r width height <<<"$(identify -format '%w %h' "$image")"
+    border=$(((width - 920) / 2))
+    x=$((border + 22 + 30))
+    y=$((height - border - 738 + 178 + 80))
+    read -r r g b <<<"$(convert "$image" -format \
+        "%[fx:int(255*p{$x,$y}.r)] %[fx:int(255*p{$x,$y}.g)] %[fx:int(255*p{$x,$y}.b)]" info:)"
+    echo "Root key at ($x, $y): $r $g $b"
+    [ "$g" -gt 90 ] && [ "$g" -gt $((r + 30)) ]
+}
+
 shot stopped
 shot playing --pose zindler-01
+
+if [ -n "$state_writer" ]; then
+    # Notes of a quarter each, back to back, so one always sounds; morph 0 % plays only Vazad A.
+    timing=(intervalMode=0 intervalSync=4 lengthMode=0 lengthSync=4 morphPos=0 autoSweep=0)
+    a_notes_off=(aNote0=0 aNote1=0 aNote2=0 aNote3=0 aNote4=0 aNote5=0 aNote6=0 aNote7=0 aNote8=0 aNote9=0 aNote10=0 aNote11=0)
+    a_rests_off=(aRest0=0 aRest1=0 aRest2=0 aRest3=0 aRest4=0 aRest5=0)
+
+    saved_state "${timing[@]}" "${a_notes_off[@]}" "${a_rests_off[@]}" aNote0=1
+    shot playing-root --pose scene # an unknown tag: playing on the built-in sound, the saved state kept
+    saved_state "${timing[@]}" "${a_notes_off[@]}" "${a_rests_off[@]}" aRest4=1
+    shot playing-rest --pose scene
+    rm -f "$HOME/.config/Quor Vazad Zindler.settings"
+
+    if $session_jack && ! root_key_is_lit "$out/playing-root.png"; then
+        echo "FAIL: the sounding root key is not lit"
+        exit 1
+    fi
+fi
 
 if led_is_green "$out/stopped.png"; then
     echo "FAIL: the playing light is on while stopped"
