@@ -215,6 +215,28 @@ void symbols (juce::Graphics& g)
     g.drawSingleLineText (sample, (int) left, (int) baseline);
 }
 
+// The four styles of the one typeface at the editor's text heights, symbols from the fallback face included.
+void typeStyles (juce::Graphics& g)
+{
+    panelBackdrop (g, { 0, 0, 520, 272 });
+    const juce::String sample (juce::CharPointer_UTF8 ("rest 1/8  BAR 2  A \xe2\x87\x84 B \xe2\x8b\xaf"));
+    struct Style { const char* name; bool bold, italic; };
+    const Style styles[] = { { "regular", false, false }, { "bold", true, false }, { "italic", false, true }, { "bold italic", true, true } };
+    int y = 8;
+    for (float height : { 11.0f, 15.0f, 20.0f })
+        for (const auto& style : styles)
+        {
+            auto font = ui::makeFont (height, style.bold);
+            g.setColour (ui::kTextMuted);
+            g.setFont (ui::makeFont (10.0f));
+            g.drawText (style.name + juce::String (" ") + juce::String (height, 0), 12, y, 80, (int) height + 4, juce::Justification::centredLeft, false);
+            g.setColour (ui::kTextLight);
+            g.setFont (style.italic ? font.italicised() : font);
+            g.drawText (sample, 96, y, 412, (int) height + 4, juce::Justification::centredLeft, false);
+            y += (int) height + 6;
+        }
+}
+
 // Stock controls, on a panel.
 std::unique_ptr<juce::Component> textButtons()
 {
@@ -373,6 +395,7 @@ const gallery::Registration lookEntries {
     gallery::painting ("look/glow-paths", 260, 110, glowPaths),
     gallery::painting ("look/text-with-shadow-and-glow", 240, 60, textWithShadow),
     gallery::painting ("look/symbols", 420, 190, symbols),
+    gallery::painting ("look/type-styles", 520, 272, typeStyles),
     { "look/button-glow", [] {
          auto sheet = std::make_unique<Sheet> (330, 60);
          auto& button = sheet->add (std::make_unique<juce::TextButton> ("Auto-sweep"), { 16, 16, 298, 28 });

@@ -312,7 +312,7 @@ std::unique_ptr<juce::Component> buttons()
     return sheet;
 }
 
-std::unique_ptr<juce::Component> outputPanel (bool standalone, bool builtIn)
+std::unique_ptr<juce::Component> outputPanel (bool standalone, bool builtIn, bool resting = false)
 {
     const auto content = layout().outputPanelContent;
     auto bench = std::make_unique<Bench> (content.getWidth(), content.getHeight(),
@@ -328,6 +328,11 @@ std::unique_ptr<juce::Component> outputPanel (bool standalone, bool builtIn)
     b.processor->lastVelocity = 96;
     b.processor->isPlaying = true;
     b.processor->currentBeat = 13.5;
+    if (resting)
+    {
+        b.processor->soundingNote = -1;
+        b.processor->currentRest = 4;
+    }
 
     for (int k = 0; k < 14; ++k)
     {
@@ -351,5 +356,6 @@ gallery::Registration widgetEntries {
     { "widgets/transport-and-animated-buttons", buttons },
     { "widgets/output-panel-standalone-built-in", [] { return outputPanel (true, true); } },
     { "widgets/output-panel-plugin-midi-to-daw", [] { return outputPanel (false, false); } },
+    { "widgets/output-panel-resting", [] { return outputPanel (true, true, true); } },
 };
 } // namespace
