@@ -3,6 +3,7 @@
 #include <BinaryData.h>
 
 #include "ui/FontCoverage.h"
+#include "ui/SyntheticStyleTypeface.h"
 #include "ui/TypefaceWithFallback.h"
 
 namespace ui
@@ -18,11 +19,11 @@ float getStringWidth (const juce::Font& font, const juce::String& text)
     return font.getStringWidthFloat (text);
 }
 
-juce::Typeface::Ptr createEmbeddedTypeface()
+juce::Typeface::Ptr createEmbeddedTypeface (bool bold)
 {
     // Looked up by name so the code builds whether or not the assets are present.
     int size = 0, symbolsSize = 0;
-    const auto* data = BinaryData::getNamedResource ("SpaceGroteskMedium_ttf", size);
+    const auto* data = BinaryData::getNamedResource (bold ? "SpaceGroteskBold_ttf" : "SpaceGroteskMedium_ttf", size);
     if (data == nullptr || size <= 0)
         return {};
 
@@ -37,5 +38,28 @@ juce::Typeface::Ptr createEmbeddedTypeface()
 
     return new TypefaceWithFallback (primary, getMappedCharacters (data, (size_t) size),
                                      fallback, getMappedCharacters (symbols, (size_t) symbolsSize));
+}
+
+juce::Typeface::Ptr EmbeddedTypefaces::forStyle (bool isBold, bool isItalic) const
+{
+    if (isBold)
+        return isItalic ? boldItalic : bold;
+    return isItalic ? italic : regular;
+}
+
+EmbeddedTypefaces createEmbeddedTypefaces()
+{
+    EmbeddedTypefaces faces;
+    faces.regular = createEmbeddedTypeface (false);
+    if (faces.regular == nullptr)
+        return faces;
+
+    auto boldFace = createEmbeddedTypeface (true);
+    if (boldFace == nullptr)
+        boldFace = faces.regular;
+    faces.bold = new SyntheticStyleTypeface (boldFace, { 0.0f, boldEmbolden });
+    faces.italic = new SyntheticStyleTypeface (faces.regular, { italicSlant, 0.0f });
+    faces.boldItalic = new SyntheticStyleTypeface (boldFace, { italicSlant, boldEmbolden });
+    return faces;
 }
 } // namespace ui

@@ -76,15 +76,25 @@ void drawBarSlider (juce::Graphics& g, int x, int y, int width, float sliderPos,
 } // namespace
 
 HardwareLookAndFeel::HardwareLookAndFeel()
+    : typefaces (createEmbeddedTypefaces())
 {
     // Without the resource JUCE falls back to the platform's sans-serif face.
-    setDefaultSansSerifTypeface (createEmbeddedTypeface());
+    setDefaultSansSerifTypeface (typefaces.regular);
 
     setColour (juce::TextButton::buttonOnColourId, kEmerald);
     setColour (juce::TextButton::textColourOffId, kKeyTextOff);
     setColour (juce::TextButton::textColourOnId, kKeyTextOn);
     setColour (juce::ToggleButton::textColourId, juce::Colour (0xffaeb2c0));
     setColour (juce::ToggleButton::tickColourId, kEmerald);
+}
+
+juce::Typeface::Ptr HardwareLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    // JUCE asks once per typeface name and style, then caches the answer.
+    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+        if (auto face = typefaces.forStyle (font.isBold(), font.isItalic()))
+            return face;
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
 }
 
 void HardwareLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,

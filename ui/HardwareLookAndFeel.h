@@ -2,15 +2,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/Fonts.h"
+
 namespace ui
 {
 // Gives JUCE's stock components the hardware look: dark keys with a coloured light, sunken wells, a
 // knob with a value arc, an LCD tempo readout (a linear slider whose component ID is "bpm") and the
-// embedded typeface as the default sans-serif face, so every font built from a height uses it.
+// embedded typeface as the default sans-serif face, so every font built from a height uses it (its
+// Bold weight when the font is bold, slanted when it is italic).
 class HardwareLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     HardwareLookAndFeel();
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool highlighted, bool down) override;
@@ -33,6 +38,9 @@ public:
                            juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+private:
+    EmbeddedTypefaces typefaces;
 
     JUCE_DECLARE_NON_COPYABLE (HardwareLookAndFeel)
 };

@@ -14,8 +14,7 @@ bool contains (const std::vector<juce::juce_wchar>& sorted, juce::juce_wchar c)
 
 TypefaceWithFallback::TypefaceWithFallback (juce::Typeface::Ptr primaryFace, std::vector<juce::juce_wchar> primaryChars,
                                             juce::Typeface::Ptr fallbackFace, std::vector<juce::juce_wchar> fallbackChars)
-    : juce::Typeface (primaryFace->getName(), primaryFace->getStyle()),
-      primary (std::move (primaryFace)),
+    : DelegatingTypeface (std::move (primaryFace)),
       fallback (std::move (fallbackFace)),
       primaryCharacters (std::move (primaryChars)),
       fallbackCharacters (std::move (fallbackChars))
@@ -35,16 +34,10 @@ bool TypefaceWithFallback::hasFallbackCharacter (const juce::String& text) const
     return false;
 }
 
-float TypefaceWithFallback::getAscent() const { return primary->getAscent(); }
-float TypefaceWithFallback::getDescent() const { return primary->getDescent(); }
-float TypefaceWithFallback::getHeightToPointsFactor() const { return primary->getHeightToPointsFactor(); }
-bool TypefaceWithFallback::isSuitableForFont (const juce::Font& font) const { return primary->isSuitableForFont (font); }
-bool TypefaceWithFallback::isHinted() const { return primary->isHinted(); }
-
 float TypefaceWithFallback::getStringWidth (const juce::String& text)
 {
     if (! hasFallbackCharacter (text))
-        return primary->getStringWidth (text);
+        return primary().getStringWidth (text);
 
     juce::Array<int> glyphs;
     juce::Array<float> xOffsets;
@@ -57,7 +50,7 @@ void TypefaceWithFallback::getGlyphPositions (const juce::String& text, juce::Ar
     // Text without fallback characters is the primary's alone, kerning and all.
     if (! hasFallbackCharacter (text))
     {
-        primary->getGlyphPositions (text, glyphs, xOffsets);
+        primary().getGlyphPositions (text, glyphs, xOffsets);
         return;
     }
 
@@ -74,7 +67,7 @@ void TypefaceWithFallback::getGlyphPositions (const juce::String& text, juce::Ar
 
         juce::Array<int> runGlyphs;
         juce::Array<float> runOffsets;
-        auto& face = fromFallback ? *fallback : *primary;
+        auto& face = fromFallback ? *fallback : primary();
         face.getGlyphPositions (juce::String (runStart, t), runGlyphs, runOffsets);
 
         const int count = juce::jmin (runGlyphs.size(), runOffsets.size() - 1);
@@ -92,7 +85,7 @@ bool TypefaceWithFallback::getOutlineForGlyph (int glyphNumber, juce::Path& path
 {
     if (glyphNumber >= fallbackGlyphBase && fallback != nullptr)
         return fallback->getOutlineForGlyph (glyphNumber - fallbackGlyphBase, path);
-    return primary->getOutlineForGlyph (glyphNumber, path);
+    return primary().getOutlineForGlyph (glyphNumber, path);
 }
 
 juce::EdgeTable* TypefaceWithFallback::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform,
@@ -100,6 +93,6 @@ juce::EdgeTable* TypefaceWithFallback::getEdgeTableForGlyph (int glyphNumber, co
 {
     if (glyphNumber >= fallbackGlyphBase && fallback != nullptr)
         return fallback->getEdgeTableForGlyph (glyphNumber - fallbackGlyphBase, transform, fontHeight);
-    return primary->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
+    return primary().getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
 }
 } // namespace ui

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include <juce_graphics/juce_graphics.h>
+#include "ui/DelegatingTypeface.h"
 
 namespace ui
 {
@@ -11,7 +11,7 @@ namespace ui
 // primary's vertical metrics (then its outlines line up without rescaling). JUCE's own per-glyph
 // fallback cannot do this job: typefaces load the missing-glyph box rather than report a gap, and
 // only the Linux ones ask for a fallback at all.
-class TypefaceWithFallback : public juce::Typeface
+class TypefaceWithFallback : public DelegatingTypeface
 {
 public:
     // The character lists are what each face maps, sorted ascending (see getMappedCharacters).
@@ -21,15 +21,10 @@ public:
     // True when the character is drawn from the fallback face.
     bool usesFallback (juce::juce_wchar) const;
 
-    float getAscent() const override;
-    float getDescent() const override;
-    float getHeightToPointsFactor() const override;
     float getStringWidth (const juce::String&) override;
     void getGlyphPositions (const juce::String&, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override;
     bool getOutlineForGlyph (int glyphNumber, juce::Path&) override;
     juce::EdgeTable* getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform&, float fontHeight) override;
-    bool isSuitableForFont (const juce::Font&) const override;
-    bool isHinted() const override;
 
 private:
     // Glyph numbers from the fallback are moved above every number the primary can return (Unicode
@@ -37,8 +32,9 @@ private:
     static constexpr int fallbackGlyphBase = 0x200000;
 
     bool hasFallbackCharacter (const juce::String&) const;
+    juce::Typeface& primary() const { return *delegate; }
 
-    juce::Typeface::Ptr primary, fallback;
+    juce::Typeface::Ptr fallback;
     std::vector<juce::juce_wchar> primaryCharacters, fallbackCharacters;
 };
 } // namespace ui

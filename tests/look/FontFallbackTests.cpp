@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <BinaryData.h>
@@ -138,6 +140,8 @@ TEST (FontCoverage, TheSymbolFaceHoldsWhatSpaceGroteskLacks)
     const auto primary = mapped (resource ("SpaceGroteskMedium_ttf"));
     const auto symbols = mapped (resource ("QuorSymbols_ttf"));
     ASSERT_FALSE (symbols.empty());
+    // Bold text falls back to the same symbol face, so the Bold weight must lack the same characters.
+    EXPECT_EQ (mapped (resource ("SpaceGroteskBold_ttf")), primary);
     for (juce::juce_wchar c : { juce::juce_wchar ('A'), juce::juce_wchar ('z'), juce::juce_wchar ('0'), juce::juce_wchar (0x2192), juce::juce_wchar (0x2194) })
         EXPECT_TRUE (has (primary, c)) << std::hex << (int) c;
     for (auto text : { kEllipsis, kLoopArrow, kSwapArrows })
@@ -280,5 +284,81 @@ TEST_F (InstalledLook, EditorLabelsDrawInkWhereEachSymbolIs)
         });
         EXPECT_FALSE (lookTest::samePixels (image, boxImage)) << label;
     }
+}
+//==============================================================================
+// Bold and italic: the typeface's Bold weight and a slanted face stand in for what JUCE 7 would draw
+// as the plain regular glyphs.
+juce::Image drawn (const juce::Font& f, const juce::String& text)
+{
+    const int height = (int) std::ceil (f.getHeight() * 1.6f);
+    return lookTest::render ((int) std::ceil (ui::getStringWidth (f, text) + f.getHeight()), height, [&] (juce::Graphics& g) {
+        g.setColour (ui::kWhite);
+        g.setFont (f);
+        g.drawText (text, 0, 0, g.getClipBounds().getWidth(), height, juce::Justification::centred, false);
+    });
+}
+
+TEST_F (InstalledLook, BoldTextHasAtLeastFifteenPercentMoreInk)
+{
+    // Texts the editor draws bold, at their heights, symbols from the fallback face included.
+    const std::pair<juce::String, float> texts[] = {
+        { "OUT", 9.0f },       { "HISTORY", 11.0f },   { "BAR 2", 12.0f }, { "SWEEP DURATION", 10.5f },
+        { "62.5%", 17.0f },    { "E4 A#5 (1/8)", 17.0f }, { "C#4", 30.0f }, { "AUTO-SWEEP " + kSwapArrows + " " + kEllipsis, 15.0f },
+    };
+    for (const auto& [text, height] : texts)
+    {
+        const double regular = lookTest::ink (drawn (ui::makeFont (height), text));
+        const double bold = lookTest::ink (drawn (ui::makeFont (height, true), text));
+        EXPECT_GE (bold, 1.15 * regular) << text << " at " << height;
+    }
+
+    // JUCE's own components ask for bold by style flag (tooltips) or style name: the same face.
+    const auto boldFace = ui::makeFont (13.0f, true).getTypefacePtr();
+    EXPECT_NE (boldFace, font.getTypefacePtr());
+    EXPECT_EQ (juce::Font (13.0f, juce::Font::bold).getTypefacePtr(), boldFace);
+    EXPECT_EQ (juce::Font (juce::Font::getDefaultSansSerifFontName(), "Bold", 13.0f).getTypefacePtr(), boldFace);
+    EXPECT_EQ (boldFace->getName(), "Space Grotesk");
+}
+
+TEST_F (InstalledLook, BoldTextDrawsTheSymbolFaceToo)
+{
+    const auto bold = ui::makeFont (20.0f, true);
+    const auto box = outline (bare, kEllipsis).getBounds();
+    for (auto symbol : { kEllipsis, kLoopArrow, kSwapArrows })
+    {
+        // The symbol face is cut from a bold face already: bold text draws its glyphs, a touch wider.
+        const auto boldBounds = outline (bold, symbol).getBounds(), regularBounds = outline (font, symbol).getBounds();
+        EXPECT_EQ (boldBounds.withWidth (regularBounds.getWidth()), regularBounds) << symbol;
+        EXPECT_NEAR (boldBounds.getWidth(), regularBounds.getWidth() + ui::boldEmbolden, 1.0e-4f) << symbol;
+        EXPECT_NE (boldBounds, box) << symbol;
+    }
+    EXPECT_NE (outline (bold, "H").getBounds(), outline (font, "H").getBounds());
+}
+
+TEST_F (InstalledLook, ItalicTextLeansRightWithTheUprightAdvances)
+{
+    for (const juce::String text : { "HIIH", "rest 1/8" })
+        for (bool bold : { false, true })
+            for (float height : { 20.0f, 40.0f })
+            {
+                const auto upright = ui::makeFont (height, bold);
+                const auto italic = upright.italicised();
+                const auto what = text + (bold ? " bold " : " ") + juce::String (height);
+                const auto straight = drawn (upright, text), slanted = drawn (italic, text);
+
+                // The top rows' ink lies right of the bottom rows', by about a twentieth of the height
+                // more than upright (the slant across the distance between the two halves' ink).
+                EXPECT_GT (lookTest::inkLean (slanted), lookTest::inkLean (straight) + 0.04 * height) << what;
+                if (text == "HIIH")
+                {
+                    EXPECT_NEAR (lookTest::inkLean (straight), 0.0, 0.5) << what;
+                    EXPECT_GT (lookTest::inkLean (slanted), 0.04 * height) << what;
+                }
+
+                // Slanting moves ink but adds none, and keeps the advances so layouts do not change.
+                EXPECT_NEAR (lookTest::ink (slanted), lookTest::ink (straight), 0.05 * lookTest::ink (straight)) << what;
+                EXPECT_FLOAT_EQ (ui::getStringWidth (italic, text), ui::getStringWidth (upright, text)) << what;
+                EXPECT_EQ (italic.getTypefacePtr()->getName(), "Space Grotesk");
+            }
 }
 } // namespace

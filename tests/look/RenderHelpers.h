@@ -55,6 +55,53 @@ inline juce::Rectangle<int> visibleBounds (const juce::Image& image)
     return bounds;
 }
 
+// The ink of an image: its pixels' alpha summed, in whole pixels.
+inline double ink (const juce::Image& image)
+{
+    double sum = 0.0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            sum += image.getPixelAt (x, y).getFloatAlpha();
+    return sum;
+}
+
+// How far right the ink of the upper half of the inked rows lies of the ink of the lower half, in
+// pixels (alpha-weighted mean x of each half): about 0 for upright capitals, positive when slanted.
+inline double inkLean (const juce::Image& image)
+{
+    const auto inked = visibleBounds (image);
+    const double middle = inked.getY() + inked.getHeight() * 0.5;
+    double weight[2] {}, moment[2] {};
+    for (int y = inked.getY(); y < inked.getBottom(); ++y)
+        for (int x = inked.getX(); x < inked.getRight(); ++x)
+        {
+            const double a = image.getPixelAt (x, y).getFloatAlpha();
+            const double rowWeight = juce::jlimit (0.0, 1.0, middle - y); // a row astride the middle counts half to each
+            weight[0] += a * rowWeight;
+            moment[0] += a * rowWeight * (x + 0.5);
+            weight[1] += a * (1.0 - rowWeight);
+            moment[1] += a * (1.0 - rowWeight) * (x + 0.5);
+        }
+    if (weight[0] <= 0.0 || weight[1] <= 0.0)
+        return 0.0;
+    return moment[0] / weight[0] - moment[1] / weight[1];
+}
+
+// An image whose alpha is, per pixel, the largest channel difference between two images of one size.
+inline juce::Image difference (const juce::Image& a, const juce::Image& b)
+{
+    juce::Image out (juce::Image::ARGB, a.getWidth(), a.getHeight(), true);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+            out.setPixelAt (x, y, juce::Colours::white.withAlpha ((juce::uint8) d));
+        }
+    return out;
+}
+
 // How strongly one channel stands out from the other two (for spotting an accent colour).
 inline int redExcess (juce::Colour c) { return (int) c.getRed() - juce::jmax ((int) c.getGreen(), (int) c.getBlue()); }
 } // namespace lookTest

@@ -1,4 +1,6 @@
 #include "engine/QuorAudioProcessor.h"
+#include "look/RenderHelpers.h"
+#include "ui/Fonts.h"
 #include "ui/HardwareLookAndFeel.h"
 #include "ui/OutputPanelDisplay.h"
 #include "ui/Palette.h"
@@ -66,10 +68,11 @@ struct DisplayFixture : ::testing::Test
 {
     DisplayFixture() { installHardwareLookAndFeel(); }
 
-    juce::Image paint()
+    juce::Image paint (int scale = 1)
     {
-        juce::Image image (juce::Image::ARGB, 251, 262, true);
+        juce::Image image (juce::Image::ARGB, 251 * scale, 262 * scale, true);
         juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
         OutputDisplayControls controls;
         controls.transposeKnob = { 20, 40, 50, 50 };
         controls.synthVolKnob = { 100, 40, 50, 50 };
@@ -125,4 +128,31 @@ TEST_F (DisplayFixture, HistoryDrawsTheNewestEventsAtTheRight)
         processor.eventRing[(size_t) k] = (60 + k) | (1 << 8) | (100 << 10);
     processor.eventCount = 3;
     EXPECT_GT (rowPixelColour (paint()), 20);
+}
+
+TEST_F (DisplayFixture, TheRestReadoutIsSlanted)
+{
+    // Drawn three times larger so the slant spans several pixels.
+    constexpr int scale = 3;
+    const auto beforeFirstNote = paint (scale); // the readout shows "-"
+    processor.currentRest = 4;
+    const auto resting = paint (scale); // "rest 1/8"
+
+    // The readout box lies between the LED cell and the bar column; "est 1/8" is compared, right of
+    // where the "-" was.
+    const juce::Rectangle<int> box (32, 112, 123, 46), words (48 * scale, 112 * scale, 107 * scale, 46 * scale);
+    const auto slanted = lookTest::difference (resting, beforeFirstNote).getClippedImage (words);
+    auto uprightOnScreen = beforeFirstNote.createCopy();
+    {
+        juce::Graphics g (uprightOnScreen);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        g.setColour (kEmerald.withAlpha (0.4f));
+        g.setFont (makeFont (20.0f));
+        g.drawText ("rest 1/8", box.toFloat(), juce::Justification::centredLeft, true);
+    }
+    const auto upright = lookTest::difference (uprightOnScreen, beforeFirstNote).getClippedImage (words);
+
+    ASSERT_GT (lookTest::ink (upright), 100.0);
+    EXPECT_NEAR (lookTest::ink (slanted), lookTest::ink (upright), 0.15 * lookTest::ink (upright));
+    EXPECT_GT (lookTest::inkLean (slanted), lookTest::inkLean (upright) + 0.04 * 20.0 * scale);
 }
