@@ -44,7 +44,7 @@ void QuorAudioProcessorEditor::requestPanic()
 
 void QuorAudioProcessorEditor::choosePresetToSave()
 {
-    ::choosePresetToSave (fileChooser, processor.valueTreeState);
+    ::choosePresetToSave (fileChooser, overwriteQuestion, processor.valueTreeState);
 }
 
 void QuorAudioProcessorEditor::choosePresetToLoad()

@@ -5,9 +5,18 @@
 
 namespace
 {
-juce::File documentsFolder()
+constexpr const char* presetFilePattern = "*.quor";
+constexpr const char* presetFileExtension = ".quor";
+
+// Where both dialogs open: the documents folder, or the home folder when there is none (a folder
+// that does not exist would be offered as the file name).
+juce::File presetDialogFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    for (auto location : { juce::File::userDocumentsDirectory, juce::File::userHomeDirectory })
+        if (const auto folder = juce::File::getSpecialLocation (location); folder.isDirectory())
+            return folder;
+
+    return {};
 }
 
 // At most limit + 1 bytes of the file, so that a larger file shows itself; false when unreadable.
@@ -21,6 +30,57 @@ bool readFileUpTo (const juce::File& file, juce::int64 limit, juce::MemoryBlock&
     in.readIntoMemoryBlock (data, static_cast<ssize_t> (limit + 1));
     return true;
 }
+
+// Writes the preset, or tells the user it could not be written.
+void savePresetAs (juce::AudioProcessorValueTreeState& state, const juce::File& file)
+{
+    if (! writePresetFile (state, file))
+        showPresetNotSavedWarning (file);
+}
+
+// Asks before the preset replaces an existing file, as the Save dialog asks about the name typed
+// in it, and saves on "Overwrite". The question lives in its holder: destroyed with it (the editor
+// closing), it saves nothing.
+void askBeforeOverwriting (std::unique_ptr<juce::AlertWindow>& question, juce::AudioProcessorValueTreeState& state,
+                           const juce::File& file)
+{
+    question.reset (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+        TRANS ("File already exists"),
+        TRANS ("There's already a file called: FLNM").replace ("FLNM", file.getFullPathName()) + "\n\n"
+            + TRANS ("Are you sure you want to overwrite it?"),
+        TRANS ("Overwrite"), TRANS ("Cancel"), {}, juce::MessageBoxIconType::WarningIcon, 2, nullptr));
+
+    const juce::Component::SafePointer<juce::AlertWindow> stillAsked (question.get());
+
+    question->enterModalState (true, juce::ModalCallbackFunction::create ([stillAsked, &question, &state, file] (int result) {
+                                 // Destroyed with its holder (the editor closing), and maybe the state too.
+                                 if (stillAsked == nullptr)
+                                     return;
+
+                                 question.reset();
+
+                                 if (result != 0)
+                                     savePresetAs (state, file);
+                             }));
+}
+
+// The Save dialog's result. The dialog asked about the name as typed; when adding the extension
+// gives the name of an existing file, the user is asked here.
+void savePresetFile (const juce::FileChooser& chooser, std::unique_ptr<juce::AlertWindow>& question,
+                     juce::AudioProcessorValueTreeState& state)
+{
+    const auto chosen = chooser.getResult();
+
+    if (chosen == juce::File())
+        return;
+
+    const auto file = withPresetExtension (chosen);
+
+    if (file != chosen && file.exists())
+        askBeforeOverwriting (question, state, file);
+    else
+        savePresetAs (state, file);
+}
 } // namespace
 
 juce::String createPresetText (juce::AudioProcessorValueTreeState& state)
@@ -32,6 +92,15 @@ juce::String createPresetText (juce::AudioProcessorValueTreeState& state)
         return xml->toString();
 
     return {};
+}
+
+juce::File withPresetExtension (const juce::File& chosen)
+{
+    // Exactly ".quor": file names and the dialogs' patterns may be case-sensitive.
+    if (chosen.getFileName().endsWith (presetFileExtension))
+        return chosen;
+
+    return chosen.getSiblingFile (chosen.getFileName() + presetFileExtension);
 }
 
 bool writePresetFile (juce::AudioProcessorValueTreeState& state, const juce::File& file)
@@ -82,34 +151,26 @@ bool readPresetFile (juce::AudioProcessorValueTreeState& state, const juce::File
 
 std::unique_ptr<juce::FileChooser> createPresetFileChooser (const juce::String& title, const juce::File& initialLocation)
 {
-    return std::make_unique<juce::FileChooser> (title, initialLocation, "*.quor");
+    return std::make_unique<juce::FileChooser> (title, initialLocation, presetFilePattern);
 }
 
-void choosePresetToSave (std::unique_ptr<juce::FileChooser>& holder, juce::AudioProcessorValueTreeState& state)
+void choosePresetToSave (std::unique_ptr<juce::FileChooser>& holder, std::unique_ptr<juce::AlertWindow>& question,
+                         juce::AudioProcessorValueTreeState& state)
 {
-    holder = createPresetFileChooser ("Save Quor preset", documentsFolder());
+    holder = createPresetFileChooser ("Save Quor preset", presetDialogFolder());
     holder->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                              | juce::FileBrowserComponent::warnAboutOverwriting,
-                         [&state] (const juce::FileChooser& chooser) { savePresetFile (chooser, state); });
+                         [&question, &state] (const juce::FileChooser& chooser) { savePresetFile (chooser, question, state); });
 }
 
 void choosePresetToLoad (std::unique_ptr<juce::FileChooser>& holder, juce::AudioProcessorValueTreeState& state)
 {
-    holder = createPresetFileChooser ("Load Quor preset", documentsFolder());
+    holder = createPresetFileChooser ("Load Quor preset", presetDialogFolder());
     holder->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                          [&state] (const juce::FileChooser& chooser) { loadPresetFile (chooser, state); });
 }
 
-void savePresetFile (const juce::FileChooser& chooser, juce::AudioProcessorValueTreeState& state)
-{
-    const auto file = chooser.getResult();
 
-    if (file == juce::File())
-        return;
-
-    if (! writePresetFile (state, file))
-        showPresetNotSavedWarning (file);
-}
 
 void loadPresetFile (const juce::FileChooser& chooser, juce::AudioProcessorValueTreeState& state)
 {

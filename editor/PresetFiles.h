@@ -17,6 +17,11 @@ inline constexpr int maxPresetFileNesting = 64;
 // (the live tree itself is not changed).
 juce::String createPresetText (juce::AudioProcessorValueTreeState& state);
 
+// The file a preset chosen under that name is saved to: the name with ".quor" added unless it
+// already ends in it ("mypreset" and "mypreset.txt" give "mypreset.quor" and "mypreset.txt.quor"),
+// so that the Load dialog lists it.
+juce::File withPresetExtension (const juce::File& chosen);
+
 // Writes the preset to exactly that path, replacing the file only once the whole text is written.
 // False when the file could not be written; an existing file then stays as it was.
 bool writePresetFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
@@ -30,14 +35,17 @@ bool readPresetFile (juce::AudioProcessorValueTreeState& state, const juce::File
 std::unique_ptr<juce::FileChooser> createPresetFileChooser (const juce::String& title, const juce::File& initialLocation);
 
 // The Save and Load actions: each replaces the chooser in the holder (which must outlive the
-// dialog, and whose destruction ends it) and opens it asynchronously. The state must outlive the
-// holder.
-void choosePresetToSave (std::unique_ptr<juce::FileChooser>& holder, juce::AudioProcessorValueTreeState& state);
+// dialog, and whose destruction ends it) and opens it asynchronously, in the documents folder or,
+// when there is none, the home folder. The state must outlive the holders.
+// Save writes to withPresetExtension of the chosen file. When that is not the name the dialog
+// asked about and the file exists, it first asks the user in the question holder (whose
+// destruction ends the question, saving nothing). A cancelled dialog does nothing; a file that
+// could not be written is reported with a warning that names it.
+void choosePresetToSave (std::unique_ptr<juce::FileChooser>& holder, std::unique_ptr<juce::AlertWindow>& question,
+                         juce::AudioProcessorValueTreeState& state);
 void choosePresetToLoad (std::unique_ptr<juce::FileChooser>& holder, juce::AudioProcessorValueTreeState& state);
 
-// The dialogs' result callbacks: a cancelled dialog does nothing; a file that could not be written
-// is reported with a warning that names it; a file that cannot be loaded is ignored.
-void savePresetFile (const juce::FileChooser& chooser, juce::AudioProcessorValueTreeState& state);
+// The Load dialog's result callback: a file that cannot be loaded is ignored.
 void loadPresetFile (const juce::FileChooser& chooser, juce::AudioProcessorValueTreeState& state);
 
 // The warning shown when a preset could not be written.

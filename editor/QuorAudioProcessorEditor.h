@@ -125,6 +125,7 @@ public:
     std::vector<std::unique_ptr<ui::AnimatedButton>> presetButtons;
     juce::TextButton saveButton, loadButton;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<juce::AlertWindow> overwriteQuestion; // asked after Save, before a file is replaced
     update::UpdateChecker updateChecker; // behind the options menu
 
     // The current factory preset and its snapshot (lastSeenPreset, snapshotCountdown, presetSnapshot).

@@ -52,43 +52,112 @@ void waitUntilNoModal()
         EditorFixture::pumpMessages();
 }
 
-// Opens the dialog behind the button, points it at the file and presses the named button.
+struct Dialog
+{
+    juce::FileChooserDialogBox* box = nullptr;
+    juce::FileBrowserComponent* browser = nullptr;
+};
+
+// Clicks the button and waits for its dialog: the title, the mode and the "*.quor" pattern.
+Dialog openDialog (juce::Button& opener, const juce::String& expectedTitle, bool expectSaveMode)
+{
+    opener.triggerClick();
+    Dialog dialog;
+    dialog.box = waitForModal<juce::FileChooserDialogBox>();
+
+    if (dialog.box == nullptr)
+        return {};
+
+    EXPECT_EQ (dialog.box->getName(), expectedTitle);
+    dialog.browser = findDescendant<juce::FileBrowserComponent> (*dialog.box);
+
+    if (dialog.browser == nullptr)
+        return {};
+
+    EXPECT_EQ (dialog.browser->isSaveMode(), expectSaveMode);
+    EXPECT_TRUE (dialog.browser->isFileSuitable (juce::File ("/x/preset.quor")));
+    EXPECT_FALSE (dialog.browser->isFileSuitable (juce::File ("/x/preset.xml")));
+    return dialog;
+}
+
+// Points the dialog at the file and presses the named button; returns once the dialog has closed
+// or something (a question) has come up over it.
+void chooseFile (const Dialog& dialog, const juce::File& file, const juce::String& press)
+{
+    dialog.browser->setRoot (file.getParentDirectory());
+    dialog.browser->setFileName (file.getFileName());
+
+    if (auto* button = findButton (*dialog.box, press))
+        button->triggerClick();
+    else
+        ADD_FAILURE() << "no button " << press;
+
+    const juce::Component::SafePointer<juce::Component> box (dialog.box);
+    for (int i = 0; i < 40 && box != nullptr && juce::Component::getCurrentlyModalComponent() == box; ++i)
+        EditorFixture::pumpMessages();
+}
+
+// Opens the dialog behind the button (in the documents folder where there is one), points it at the
+// file and presses the named button.
 juce::FileBrowserComponent* chooseIn (juce::Button& opener, const juce::File& file, const juce::String& press,
                                       const juce::String& expectedTitle, bool expectSaveMode)
 {
-    opener.triggerClick();
-    auto* box = waitForModal<juce::FileChooserDialogBox>();
+    const auto dialog = openDialog (opener, expectedTitle, expectSaveMode);
 
-    if (box == nullptr)
+    if (dialog.browser == nullptr)
         return nullptr;
-
-    EXPECT_EQ (box->getName(), expectedTitle);
-    auto* browser = findDescendant<juce::FileBrowserComponent> (*box);
-
-    if (browser == nullptr)
-        return nullptr;
-
-    EXPECT_EQ (browser->isSaveMode(), expectSaveMode);
-    EXPECT_TRUE (browser->isFileSuitable (juce::File ("/x/preset.quor")));
-    EXPECT_FALSE (browser->isFileSuitable (juce::File ("/x/preset.xml")));
 
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     if (documents.isDirectory())
     {
-        EXPECT_EQ (browser->getRoot(), documents);
+        EXPECT_EQ (dialog.browser->getRoot(), documents);
     }
 
-    browser->setRoot (file.getParentDirectory());
-    browser->setFileName (file.getFileName());
+    chooseFile (dialog, file, press);
+    return dialog.browser;
+}
 
-    if (auto* button = findButton (*box, press))
+// The names the dialog lists in its folder, once it has read the folder.
+juce::StringArray listedNames (juce::FileBrowserComponent& browser)
+{
+    auto& list = browser.getDisplayComponent()->directoryContentsList;
+
+    for (int i = 0; i < 40 && list.isStillLoading(); ++i)
+        EditorFixture::pumpMessages();
+
+    juce::StringArray names;
+    for (int i = 0; i < list.getNumFiles(); ++i)
+        names.add (list.getFile (i).getFileName());
+    return names;
+}
+
+// Answers the question over the Save dialog (the dialog's own or the one after it) with the button.
+void answerQuestion (const juce::String& press, const juce::File& asked)
+{
+    auto* question = waitForModal<juce::AlertWindow>();
+    ASSERT_NE (question, nullptr) << "no question for " << asked.getFileName();
+    EXPECT_EQ (question->getName(), TRANS ("File already exists"));
+
+    if (auto* button = findButton (*question, press))
         button->triggerClick();
     else
         ADD_FAILURE() << "no button " << press;
 
     waitUntilNoModal();
-    return browser;
 }
+
+// HOME set to another folder while it exists.
+struct ScopedHome
+{
+    explicit ScopedHome (const juce::File& folder) : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+    {
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedHome() { setenv ("HOME", previous.toRawUTF8(), 1); }
+
+    juce::String previous;
+};
 } // namespace
 
 TEST (PresetDialogs, SaveCancelAndLoadThroughTheEditorsButtons)
@@ -103,19 +172,24 @@ TEST (PresetDialogs, SaveCancelAndLoadThroughTheEditorsButtons)
 
     fixture.set ("morphPos", 50.0f);
 
-    // A name typed without an extension is saved as it stands.
+    // A name typed without the extension gets it, so that the Load dialog lists the file.
     ASSERT_NE (chooseIn (fixture.editor->saveButton, folder.getChildFile ("mine"), TRANS ("Save"), "Save Quor preset", true), nullptr);
-    EXPECT_TRUE (folder.getChildFile ("mine").existsAsFile());
-    EXPECT_FALSE (folder.getChildFile ("mine.quor").exists());
+    EXPECT_TRUE (folder.getChildFile ("mine.quor").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("mine").exists());
 
     ASSERT_NE (chooseIn (fixture.editor->saveButton, folder.getChildFile ("cancelled.quor"), TRANS ("Cancel"), "Save Quor preset", true), nullptr);
     EXPECT_FALSE (folder.getChildFile ("cancelled.quor").exists());
 
     fixture.set ("morphPos", 10.0f);
-    ASSERT_NE (chooseIn (fixture.editor->loadButton, folder.getChildFile ("mine"), TRANS ("Cancel"), "Load Quor preset", false), nullptr);
+    ASSERT_NE (chooseIn (fixture.editor->loadButton, folder.getChildFile ("mine.quor"), TRANS ("Cancel"), "Load Quor preset", false), nullptr);
     EXPECT_EQ (fixture.raw ("morphPos"), 10.0f);
 
-    ASSERT_NE (chooseIn (fixture.editor->loadButton, folder.getChildFile ("mine"), TRANS ("Open"), "Load Quor preset", false), nullptr);
+    const auto load = openDialog (fixture.editor->loadButton, "Load Quor preset", false);
+    ASSERT_NE (load.browser, nullptr);
+    load.browser->setRoot (folder);
+    EXPECT_EQ (listedNames (*load.browser), juce::StringArray ("mine.quor"));
+    chooseFile (load, folder.getChildFile ("mine.quor"), TRANS ("Open"));
+    waitUntilNoModal();
     EXPECT_EQ (fixture.raw ("morphPos"), 50.0f);
 
     // A dialog still open when the editor closes goes with it.
@@ -126,6 +200,106 @@ TEST (PresetDialogs, SaveCancelAndLoadThroughTheEditorsButtons)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 
     folder.deleteRecursively();
+}
+
+TEST (PresetDialogs, SaveAddsTheExtensionAndAsksBeforeReplacingAFile)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    EditorFixture fixture;
+    auto& save = fixture.editor->saveButton;
+    juce::TemporaryFile temporaryFolder;
+    const auto folder = temporaryFolder.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+
+    struct Case
+    {
+        const char* typed;
+        const char* saved;
+    };
+    for (const Case c : { Case { "plain", "plain.quor" }, Case { "notes.txt", "notes.txt.quor" },
+                          Case { "loud.QUOR", "loud.QUOR.quor" }, Case { "ready.quor", "ready.quor" },
+                          Case { "two words", "two words.quor" } })
+    {
+        ASSERT_NE (chooseIn (save, folder.getChildFile (c.typed), TRANS ("Save"), "Save Quor preset", true), nullptr);
+        waitUntilNoModal();
+        EXPECT_TRUE (folder.getChildFile (c.saved).existsAsFile()) << c.typed;
+        if (juce::String (c.typed) != c.saved)
+        {
+            EXPECT_FALSE (folder.getChildFile (c.typed).exists()) << c.typed;
+        }
+    }
+
+    const auto target = folder.getChildFile ("plain.quor");
+    const auto savedText = [&] { return target.loadFileAsString(); };
+    const auto first = savedText();
+    fixture.set ("morphPos", 70.0f);
+
+    // "plain" now names an existing file once the extension is added: the user is asked first.
+    ASSERT_NE (chooseIn (save, folder.getChildFile ("plain"), TRANS ("Save"), "Save Quor preset", true), nullptr);
+    answerQuestion (TRANS ("Cancel"), target);
+    EXPECT_EQ (savedText(), first);
+    EXPECT_FALSE (folder.getChildFile ("plain").exists());
+
+    ASSERT_NE (chooseIn (save, folder.getChildFile ("plain"), TRANS ("Save"), "Save Quor preset", true), nullptr);
+    answerQuestion (TRANS ("Overwrite"), target);
+    EXPECT_NE (savedText(), first);
+    EXPECT_TRUE (savedText().contains ("70"));
+
+    // Typed with the extension, the dialog itself asks, and only once.
+    fixture.set ("morphPos", 30.0f);
+    ASSERT_NE (chooseIn (save, target, TRANS ("Save"), "Save Quor preset", true), nullptr);
+    answerQuestion (TRANS ("Overwrite"), target);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_TRUE (savedText().contains ("30"));
+
+    // A question still open when the editor closes goes with it, and saves nothing.
+    const auto before = savedText();
+    fixture.set ("morphPos", 90.0f);
+    ASSERT_NE (chooseIn (save, folder.getChildFile ("plain"), TRANS ("Save"), "Save Quor preset", true), nullptr);
+    ASSERT_NE (waitForModal<juce::AlertWindow>(), nullptr);
+    fixture.editor.reset();
+    waitUntilNoModal();
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (savedText(), before);
+
+    folder.deleteRecursively();
+}
+
+TEST (PresetDialogs, WithoutADocumentsFolderBothDialogsOpenInTheHomeFolder)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    juce::TemporaryFile temporaryHome;
+    const auto home = temporaryHome.getFile();
+    ASSERT_TRUE (home.createDirectory());
+    ScopedHome scopedHome (home);
+    ASSERT_FALSE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).exists());
+
+    EditorFixture fixture;
+    for (auto save : { true, false })
+    {
+        auto& opener = save ? fixture.editor->saveButton : fixture.editor->loadButton;
+        const auto dialog = openDialog (opener, save ? "Save Quor preset" : "Load Quor preset", save);
+        ASSERT_NE (dialog.browser, nullptr);
+
+        // No file name: the selection is the folder itself, which neither button accepts.
+        EXPECT_EQ (dialog.browser->getRoot(), home);
+        EXPECT_EQ (dialog.browser->getSelectedFile (0), home);
+        EXPECT_FALSE (dialog.browser->currentFileIsValid());
+        auto* accept = findButton (*dialog.box, save ? TRANS ("Save") : TRANS ("Open"));
+        ASSERT_NE (accept, nullptr);
+        EXPECT_FALSE (accept->isEnabled());
+
+        if (auto* cancel = findButton (*dialog.box, TRANS ("Cancel")))
+            cancel->triggerClick();
+        waitUntilNoModal();
+    }
+
+    EXPECT_EQ (home.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    home.deleteRecursively();
 }
 
 TEST (PresetDialogs, OptionsButtonOpensTheMenu)
