@@ -65,6 +65,7 @@ struct HostTransport
     double bpm = 0.0;
     bool hasBeat = false;
     double beat = 0.0;
+    juce::Optional<juce::int64> timeInSamples;
 };
 
 HostTransport readHostTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
@@ -90,6 +91,7 @@ HostTransport readHostTransport (const juce::Optional<juce::AudioPlayHead::Posit
         transport.beat = *beat;
     }
 
+    transport.timeInSamples = position->getTimeInSamples();
     return transport;
 }
 } // namespace
@@ -173,8 +175,23 @@ void QuorAudioProcessor::generateBlock (juce::AudioBuffer<float>& buffer, juce::
     if (! (sampleRate > 0.0) || numSamples <= 0 || ! (bpm > 0.0))
         return;
 
-    const auto block = followTimeline (freeRunning, host.hasBeat ? &host.beat : nullptr, numSamples,
-                                       bpm / 60.0 / sampleRate, midi);
+    const double beatsPerSample = bpm / 60.0 / sampleRate;
+    const double* hostBeat = host.hasBeat ? &host.beat : nullptr;
+    double beatlessStart = 0.0;
+
+    // A host that plays without giving a beat position still gets a running count.
+    if (freeRunning || host.hasBeat)
+    {
+        beatlessClock.reset();
+    }
+    else
+    {
+        beatlessStart = beatlessClock.startBeat (host.timeInSamples, wasRunning, lastBlockEndBeat, beatsPerSample,
+                                                 numSamples);
+        hostBeat = &beatlessStart;
+    }
+
+    const auto block = followTimeline (freeRunning, hostBeat, numSamples, beatsPerSample, midi);
     const double start = block.startBeat;
 
     rescaleFreeTimes (start, bpm);

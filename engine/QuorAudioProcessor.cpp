@@ -92,6 +92,7 @@ void QuorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     freeRunBeat = 0.0;
     wasRunning = false;
     lv2PositionFollower.reset();
+    beatlessClock.reset();
     builtInSynth.prepareSynth (sampleRate);
 }
 

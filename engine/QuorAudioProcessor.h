@@ -2,8 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/MidiBufferReserve.h"
+#include "engine/BeatlessHostClock.h"
 #include "engine/HostPositionFollower.h"
+#include "engine/MidiBufferReserve.h"
 #include "engine/MidiOutputSlot.h"
 #include "engine/ScaleParameters.h"
 #include "instruments/BuiltInSynth.h"
@@ -157,6 +158,7 @@ private:
     // The host's transport position for this block (in an LV2 host, carried between its updates).
     juce::Optional<juce::AudioPlayHead::PositionInfo> hostPosition (int numSamples);
     HostPositionFollower lv2PositionFollower;
+    BeatlessHostClock beatlessClock;
 
     struct BlockTimeline;
 

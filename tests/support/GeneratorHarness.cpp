@@ -113,6 +113,9 @@ std::vector<GeneratedEvent> GeneratorHarness::runBlock (int numSamples, const ju
     if (playHead.info.getIsPlaying() && beat.hasValue() && std::isfinite (*beat))
         playHead.info.setPpqPosition (*beat + numSamples * beatsPerSample());
 
+    if (const auto time = playHead.info.getTimeInSamples(); playHead.info.getIsPlaying() && time.hasValue())
+        playHead.info.setTimeInSamples (*time + numSamples);
+
     ++blocksRun;
     elapsedSamples += numSamples;
     return events;
