@@ -15,7 +15,8 @@ struct BusyRun
     int mostEventsInABlock = 0;
 };
 
-BusyRun runBusyBlocks (juce::AudioProcessor::WrapperType type)
+// `beatless`: the host gives its time in samples but no beat position, as some LV2 hosts do.
+BusyRun runBusyBlocks (juce::AudioProcessor::WrapperType type, bool beatless = false)
 {
     constexpr int blockSize = 512;
     GeneratorHarness h (type, 48000.0, blockSize);
@@ -36,6 +37,7 @@ BusyRun runBusyBlocks (juce::AudioProcessor::WrapperType type)
     juce::AudioBuffer<float> audio (2, blockSize);
     juce::MidiBuffer midi;
     double beat = 0.0;
+    juce::int64 samples = 0;
     double bpm = 120.0;
     BusyRun run;
 
@@ -53,7 +55,10 @@ BusyRun runBusyBlocks (juce::AudioProcessor::WrapperType type)
         if (block % 130 == 0)
             processor->midiLearnArmed = true;
         if (block % 150 == 0)
+        {
             beat -= 20.0; // jump back
+            samples -= 480000;
+        }
         if (block % 170 == 0)
             bpm = bpm == 120.0 ? 200.0 : 120.0;
 
@@ -61,7 +66,8 @@ BusyRun runBusyBlocks (juce::AudioProcessor::WrapperType type)
         const bool bound = block % 500 == 250; // thousands of events due at once
         playHead.info.setIsPlaying (playing);
         playHead.info.setBpm (bound ? 1.0e6 : bpm);
-        playHead.info.setPpqPosition (beat);
+        playHead.info.setPpqPosition (beatless ? juce::Optional<double>() : juce::Optional<double> (beat));
+        playHead.info.setTimeInSamples (samples);
         processor->transportPlaying = playing;
 
         midi.clear();
@@ -77,7 +83,10 @@ BusyRun runBusyBlocks (juce::AudioProcessor::WrapperType type)
         run.mostEventsInABlock = std::max (run.mostEventsInABlock, midi.getNumEvents());
 
         if (playing)
+        {
             beat += blockSize * (bound ? 1.0e6 : bpm) / 60.0 / 48000.0;
+            samples += blockSize;
+        }
     }
 
     EXPECT_GT (processor->eventCount.load(), 300u);
@@ -89,6 +98,11 @@ TEST (GeneratorRealtime, ProcessBlockAllocatesNothingInAHost)
     const auto run = runBusyBlocks (juce::AudioProcessor::wrapperType_VST3);
     EXPECT_EQ (run.allocations, 0u);
     EXPECT_GT (run.mostEventsInABlock, 2000);
+}
+
+TEST (GeneratorRealtime, ProcessBlockAllocatesNothingInAnLv2HostWithoutBeatPosition)
+{
+    EXPECT_EQ (runBusyBlocks (juce::AudioProcessor::wrapperType_LV2, true).allocations, 0u);
 }
 
 TEST (GeneratorRealtime, ProcessBlockAllocatesNothingStandalone)

@@ -1,7 +1,8 @@
 // Prints a plug-in state block as JUCE's base64 text, for the end-to-end scripts to hand to hosts:
 // factory preset 0 with the given output and parameter values. With --plain-base64 the text is
-// standard Base64 of the raw block instead (what VST3 hosts keep in their project files).
-// usage: quor_state_writer [--plain-base64] [--output KEY] [parameterId=value]...
+// standard Base64 of the raw block instead (what VST3 hosts keep in their project files). With
+// --values it prints the parameters instead, one "id<TAB>plain value<TAB>value text" a line.
+// usage: quor_state_writer [--plain-base64 | --values] [--output KEY] [parameterId=value]...
 #include "engine/QuorAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -14,6 +15,7 @@ int main (int argc, char** argv)
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
     QuorAudioProcessor processor;
     bool plainBase64 = false;
+    bool values = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -22,6 +24,12 @@ int main (int argc, char** argv)
         if (argument == "--plain-base64")
         {
             plainBase64 = true;
+            continue;
+        }
+
+        if (argument == "--values")
+        {
+            values = true;
             continue;
         }
 
@@ -41,6 +49,16 @@ int main (int argc, char** argv)
 
         const auto value = argument.fromFirstOccurrenceOf ("=", false, false).getFloatValue();
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    if (values)
+    {
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                std::cout << ranged->getParameterID() << '\t' << ranged->convertFrom0to1 (ranged->getValue()) << '\t'
+                          << ranged->getCurrentValueAsText() << '\n';
+
+        return 0;
     }
 
     juce::MemoryBlock block;

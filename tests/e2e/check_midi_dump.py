@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Checks a MIDI dump of the program's output in jack_midi_dump's text form ("TIME: 90 3c 64" a
-line): enough note-ons and note-offs, all on channel 1, every note-on of the given pitch classes.
+line): enough note-ons and note-offs, all on channel 1, every note-on of the given pitch classes;
+with --notes-ended also every note-on ended by a note-off of its note before the next note-on.
 
-usage: check_midi_dump.py FILE --pitch-classes 0,2,4,7,11 [--min-notes N]
+usage: check_midi_dump.py FILE --pitch-classes 0,2,4,7,11 [--min-notes N] [--notes-ended]
 """
 import argparse
 import re
@@ -14,6 +15,7 @@ def main():
     parser.add_argument("dump")
     parser.add_argument("--pitch-classes", required=True)
     parser.add_argument("--min-notes", type=int, default=5)
+    parser.add_argument("--notes-ended", action="store_true")
     args = parser.parse_args()
     allowed = {int(p) for p in args.pitch_classes.split(",")}
 
@@ -33,6 +35,18 @@ def main():
         problems.append("notes off channel 1")
     if any(e[1] % 12 not in allowed for e in ons):
         problems.append("note-ons outside the pitch classes %s" % sorted(allowed))
+
+    if args.notes_ended:
+        sounding = None
+        for e in events:
+            if e in ons:
+                if sounding is not None:
+                    problems.append("note-on %d while %d was not ended" % (e[1], sounding))
+                sounding = e[1]
+            elif e in offs and e[1] == sounding:
+                sounding = None
+        if sounding is not None:
+            problems.append("note %d never ended" % sounding)
 
     for p in problems:
         print("FAIL: " + p)
