@@ -97,3 +97,24 @@ display_runner=()
 if [ -z "${DISPLAY:-}" ]; then
     display_runner=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
+
+# write_lv2_state DIR URI STATE: an LV2 state folder of the plug-in URI holding the state text that
+# quor_state_writer printed, the way hosts save one (jalv -l DIR loads it).
+write_lv2_state()
+{
+    local dir=$1 uri=$2 state=$3
+    mkdir -p "$dir"
+    cat > "$dir/manifest.ttl" <<TTL
+@prefix lv2: <http://lv2plug.in/ns/lv2core#> .
+@prefix pset: <http://lv2plug.in/ns/ext/presets#> .
+@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .
+<state.ttl> a pset:Preset ; lv2:appliesTo <$uri> ; rdfs:seeAlso <state.ttl> .
+TTL
+    cat > "$dir/state.ttl" <<TTL
+@prefix lv2: <http://lv2plug.in/ns/lv2core#> .
+@prefix pset: <http://lv2plug.in/ns/ext/presets#> .
+@prefix state: <http://lv2plug.in/ns/ext/state#> .
+<> a pset:Preset ; lv2:appliesTo <$uri> ;
+    state:state [ <$uri:StateString> "$state" ] .
+TTL
+}

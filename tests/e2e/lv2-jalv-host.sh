@@ -67,21 +67,7 @@ check_host_view "$client"
 # 2. A restored state: jalv must be told of every value that differs from the starting ones.
 changes=(aRoot=5 aNote5=1 aRest4=0 bRoot=11 intervalSync=5 morphDurBars=5 morphCurve=2 tempoSource=1 synthVol=-6)
 state_dir="$scratch/state"
-mkdir -p "$state_dir"
-state=$("$state_writer" "${changes[@]}")
-cat > "$state_dir/manifest.ttl" <<TTL
-@prefix lv2: <http://lv2plug.in/ns/lv2core#> .
-@prefix pset: <http://lv2plug.in/ns/ext/presets#> .
-@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .
-<state.ttl> a pset:Preset ; lv2:appliesTo <$uri> ; rdfs:seeAlso <state.ttl> .
-TTL
-cat > "$state_dir/state.ttl" <<TTL
-@prefix lv2: <http://lv2plug.in/ns/lv2core#> .
-@prefix pset: <http://lv2plug.in/ns/ext/presets#> .
-@prefix state: <http://lv2plug.in/ns/ext/state#> .
-<> a pset:Preset ; lv2:appliesTo <$uri> ;
-    state:state [ <$uri:StateString> "$state" ] .
-TTL
+write_lv2_state "$state_dir" "$uri" "$("$state_writer" "${changes[@]}")"
 
 restored="quor-restored-$$"
 start_jalv "$restored" -l "$state_dir"

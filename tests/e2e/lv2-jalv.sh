@@ -15,21 +15,7 @@ start_jack
 
 # The plug-in's state as an LV2 state folder, the way hosts save it.
 state_dir="$scratch/state"
-mkdir -p "$state_dir"
-state=$("$state_writer" --output synth tempoSource=1)
-cat > "$state_dir/manifest.ttl" <<TTL
-@prefix lv2: <http://lv2plug.in/ns/lv2core#> .
-@prefix pset: <http://lv2plug.in/ns/ext/presets#> .
-@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .
-<state.ttl> a pset:Preset ; lv2:appliesTo <$uri> ; rdfs:seeAlso <state.ttl> .
-TTL
-cat > "$state_dir/state.ttl" <<TTL
-@prefix lv2: <http://lv2plug.in/ns/lv2core#> .
-@prefix pset: <http://lv2plug.in/ns/ext/presets#> .
-@prefix state: <http://lv2plug.in/ns/ext/state#> .
-<> a pset:Preset ; lv2:appliesTo <$uri> ;
-    state:state [ <$uri:StateString> "$state" ] .
-TTL
+write_lv2_state "$state_dir" "$uri" "$("$state_writer" --output synth tempoSource=1)"
 
 client="quor-lv2-$$"
 start_group "$scratch/jalv.log" env LV2_PATH="$(dirname "$bundle")" \
