@@ -310,6 +310,9 @@ TEST (PresetDialogs, OptionsButtonOpensTheMenu)
     EditorFixture fixture;
     fixture.editor->setVisible (true);
     fixture.editor->addToDesktop (0);
+    // The window has the focus, as after a user's click. Without a window manager nothing gives it
+    // the focus, and JUCE closes a menu of an application in the background at its first check.
+    fixture.editor->toFront (true);
 
     const int before = juce::Desktop::getInstance().getNumComponents();
     fixture.editor->optionsButton.triggerClick();
@@ -318,6 +321,11 @@ TEST (PresetDialogs, OptionsButtonOpensTheMenu)
         EditorFixture::pumpMessages();
 
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), before + 1);
+
+    for (int i = 0; i < 4; ++i)
+        EditorFixture::pumpMessages();
+
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), before + 1); // it stays open
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     EditorFixture::pumpMessages();
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), before);
