@@ -29,16 +29,21 @@ quor_jack_started() {
 
 # quor_start_jack LAUNCHER: for each free name of the pool, calls LAUNCHER NAME, which starts jackd
 # under that name in the background and sets quor_jack_pid (each caller tracks its processes its own
-# way); exports JACK_DEFAULT_SERVER for the first server that comes up. False when none does.
+# way); exports JACK_DEFAULT_SERVER for the first server that comes up. Other runs on the same
+# machine may hold every name for a while: then it waits for one to come free, up to
+# QUOR_JACK_WAIT seconds (60). False when no server comes up in that time.
 quor_start_jack() {
-    local launcher=$1 name
-    for name in "${quor_jack_names[@]}"; do
-        quor_jack_answers "$name" && continue
-        "$launcher" "$name"
-        if quor_jack_started "$name" "$quor_jack_pid"; then
-            export JACK_DEFAULT_SERVER=$name
-            return 0
-        fi
+    local launcher=$1 name deadline=$((SECONDS + ${QUOR_JACK_WAIT:-60}))
+    while :; do
+        for name in "${quor_jack_names[@]}"; do
+            quor_jack_answers "$name" && continue
+            "$launcher" "$name"
+            if quor_jack_started "$name" "$quor_jack_pid"; then
+                export JACK_DEFAULT_SERVER=$name
+                return 0
+            fi
+        done
+        ((SECONDS < deadline)) || return 1
+        sleep 1
     done
-    return 1
 }
