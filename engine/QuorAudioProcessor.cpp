@@ -1,5 +1,6 @@
 #include "engine/QuorAudioProcessor.h"
 
+#include "editor/FirstPaintProbe.h"
 #include "editor/QuorAudioProcessorEditor.h"
 #include "engine/FactoryPresets.h"
 #include "engine/Parameters.h"
@@ -160,7 +161,9 @@ juce::String QuorAudioProcessor::getOutputId() const
 
 juce::AudioProcessorEditor* QuorAudioProcessor::createEditor()
 {
-    return new QuorAudioProcessorEditor (*this);
+    auto* editor = new QuorAudioProcessorEditor (*this);
+    addFirstPaintProbe (*editor);
+    return editor;
 }
 
 void QuorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
