@@ -120,8 +120,16 @@ void QuorAudioProcessor::routeGeneratedBlock (juce::AudioBuffer<float>& buffer, 
     // the built-in sound plays them.
     if (useBuiltInSound.load())
     {
+        const auto instrument = instrumentIndex.load();
+
+        // Rendering offline (a host's export) may wait for a piano bank still being decoded, so the
+        // render keeps every note. In real time it never waits: a piano note that comes before the
+        // bank ends at once.
+        if (instrument == pianoInstrumentId && isNonRealtime())
+            getPianoSamples();
+
         const auto gain = synthGainForVolume (synthVolParam->load());
-        builtInSynth.renderSynthBlock (buffer, midi, instrumentIndex.load(), gain);
+        builtInSynth.renderSynthBlock (buffer, midi, instrument, gain);
         outputPeak = builtInSynth.peakLevel;
     }
     else if (isStandaloneForm() && ! midi.isEmpty())
@@ -141,10 +149,11 @@ void QuorAudioProcessor::setOutput (const juce::String& key)
         return;
     }
 
-    // The piano bank is decoded on its first selection, here on the message thread and before the
-    // switch, so the audio thread never decodes and the first piano notes are not lost to the decode.
+    // The piano is the output from now on, for the state and the output menu alike; its bank is
+    // decoded on a thread of its own, so neither this thread (the window) nor the audio thread
+    // waits, and the piano sounds as soon as the bank is built.
     if (id == pianoInstrumentId)
-        getPianoSamples();
+        pianoBankLoader.request();
 
     instrumentIndex = id;
     useBuiltInSound = true;

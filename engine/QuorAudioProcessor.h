@@ -8,6 +8,7 @@
 #include "engine/MidiOutputSlot.h"
 #include "engine/ScaleParameters.h"
 #include "instruments/BuiltInSynth.h"
+#include "instruments/PianoBankLoader.h"
 
 #include <array>
 #include <atomic>
@@ -179,6 +180,9 @@ private:
 
     juce::RangedAudioParameter* morphPosParameter = nullptr;
     MidiBufferReserve generatedMidiReserve;
+
+    // Last, so it goes first: destruction waits for a decode still running.
+    PianoBankLoader pianoBankLoader { embeddedPianoBank() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorAudioProcessor)
 };

@@ -72,6 +72,11 @@ const PianoSampleTable& PianoSampleBank::get()
     return table;
 }
 
+PianoSampleBank& embeddedPianoBank() noexcept
+{
+    return processBank;
+}
+
 const PianoSampleTable& getPianoSamples()
 {
     return processBank.get();

@@ -48,8 +48,11 @@ private:
     std::atomic<const PianoSampleTable*> built { nullptr };
 };
 
-// The process-wide bank of the embedded recordings: decoded by the first call, then constant.
-// Call it on the message thread (choosing the piano does) so the audio thread never decodes.
+// The process-wide bank of the embedded recordings.
+PianoSampleBank& embeddedPianoBank() noexcept;
+
+// The process-wide bank, decoded by the first call, then constant. Never call it on the audio
+// thread: choosing the piano decodes the bank on a thread of its own (PianoBankLoader).
 const PianoSampleTable& getPianoSamples();
 
 // The process-wide bank if it has been decoded, else nullptr; never waits, so the audio thread

@@ -85,7 +85,7 @@ void startPluck (const BuiltInSynth& synth, SynthVoice& voice, int note, float v
 
 void startPiano (const BuiltInSynth& synth, SynthVoice& voice, int note, float velocity) noexcept
 {
-    // Only a bank decoded beforehand (on the message thread) is used: the audio thread never decodes.
+    // Only a bank decoded beforehand (off the audio thread) is used: the audio thread never decodes.
     const auto* bank = getPianoSamplesIfLoaded();
 
     if (bank == nullptr)

@@ -25,6 +25,7 @@ Level playPreset (int presetIndex, int instrumentId, double seconds, juce::int64
     auto& processor = harness.processor;
 
     processor.setOutput (instrumentKeyForId (instrumentId));
+    processor.setNonRealtime (true); // rendered offline, like a host's export: it waits for the piano bank
     applyFactoryPreset (processor.valueTreeState, getFactoryPresets()[(size_t) presetIndex]);
     processor.presetLoaded = true;
     processor.transportPlaying = true;

@@ -1,8 +1,11 @@
 #include "engine/Timing.h"
+#include "instruments/PianoSamples.h"
 #include "support/AllocationCounter.h"
 #include "support/GeneratorHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace
 {
@@ -140,5 +143,61 @@ TEST (GeneratorRealtime, FullestBlocksFitHostBuffersOfTheirOwn)
 
         EXPECT_GE (midi.getNumEvents(), 2 * QuorAudioProcessor::maxEventPassesPerBlock) << block;
     }
+}
+
+TEST (GeneratorRealtime, PianoChosenWhileItsBankDecodesNeverHoldsUpABlock)
+{
+    // Nothing in this program decodes the piano bank before: choosing the piano starts the decode.
+    ASSERT_EQ (getPianoSamplesIfLoaded(), nullptr);
+
+    GeneratorHarness h (juce::AudioProcessor::wrapperType_Standalone);
+    h.useSteadySyncTiming (9.0f, 9.0f); // 1/128: a note every block and a half
+    h.processor.transportPlaying = true;
+    h.processor.setOutput ("piano");
+    EXPECT_EQ (h.processor.getOutputId(), "piano");
+
+    // Blocks run back to back while the bank decodes on its own thread. A block after which the bank
+    // is still missing ran wholly before it was built, so it did not wait for the decode.
+    struct Phase
+    {
+        int blocks = 0;
+        int noteOns = 0;
+        float peak = 0.0f;
+        bool pianoVoice = false;
+    };
+    Phase before, after;
+    std::size_t allocations = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+
+    while (after.blocks < 400 && std::chrono::steady_clock::now() < giveUp)
+    {
+        h.audio.clear();
+        h.midi.clear();
+        {
+            ScopedAllocationCounter counter;
+            h.processor.processBlock (h.audio, h.midi);
+            allocations += counter.allocations();
+        }
+
+        auto& phase = getPianoSamplesIfLoaded() == nullptr ? before : after;
+        ++phase.blocks;
+        for (const auto metadata : h.midi)
+            phase.noteOns += metadata.getMessage().isNoteOn() ? 1 : 0;
+        phase.peak = std::max (phase.peak, h.audio.getMagnitude (0, h.blockSize));
+        phase.pianoVoice = phase.pianoVoice || anyVoicePlaysASample (h.processor.builtInSynth);
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (after.blocks, 400) << "the bank was not built within a minute";
+
+    // Before the bank a piano note ends at once, without a sound; afterwards the piano plays.
+    EXPECT_GT (before.blocks, 0);
+    EXPECT_GT (before.noteOns, 0);
+    EXPECT_EQ (before.peak, 0.0f);
+    EXPECT_FALSE (before.pianoVoice);
+    EXPECT_GT (after.noteOns, 10);
+    EXPECT_GT (after.peak, 0.01f);
+    EXPECT_TRUE (after.pianoVoice);
+    EXPECT_EQ (h.processor.getOutputId(), "piano");
 }
 } // namespace

@@ -28,10 +28,13 @@ TEST (OutputRouting, EveryInstrumentKeySelectsTheBuiltInSound)
     }
 }
 
-TEST (OutputRouting, ChoosingThePianoDecodesItsSamplesFirst)
+TEST (OutputRouting, ChoosingThePianoDecodesItsSamplesOnAThreadOfTheirOwn)
 {
+    // The piano is the output at once; the processor does not go before the decode it started.
     auto processor = makeProcessor();
     processor->setOutput ("piano");
+    EXPECT_EQ (processor->getOutputId(), "piano");
+    processor.reset();
     EXPECT_NE (getPianoSamplesIfLoaded(), nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "instruments/EmbeddedResources.h"
+#include "instruments/PianoBankLoader.h"
 #include "instruments/PianoSamples.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -137,6 +138,43 @@ TEST (PianoSamples, ConcurrentFirstCallersDecodeOnce)
     EXPECT_EQ (seen[0]->size(), 66u);
     EXPECT_EQ (bank.getIfBuilt(), seen[0]);
     bank.get();
+    EXPECT_EQ (decodeCount, 1);
+}
+
+std::atomic<bool> gateOpen { false };
+
+PianoSampleTable gatedCountingLoader()
+{
+    ++decodeCount;
+    while (! gateOpen.load())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    return layoutTable();
+}
+
+TEST (PianoSamples, LoaderDecodesOnItsOwnThreadOnceAndIsWaitedForWhenDestroyed)
+{
+    decodeCount = 0;
+    gateOpen = false;
+    PianoSampleBank bank { gatedCountingLoader };
+
+    {
+        std::jthread opener;
+        // The decode cannot end before the gate opens, so request() must return before it does.
+        PianoBankLoader first (bank), second (bank);
+        first.request();
+        first.request();
+        second.request();
+        EXPECT_EQ (bank.getIfBuilt(), nullptr);
+
+        opener = std::jthread ([] { std::this_thread::sleep_for (std::chrono::milliseconds (50)); gateOpen = true; });
+    } // both loaders wait here for the decode: the first runs it, the second waits on the bank's guard
+
+    ASSERT_NE (bank.getIfBuilt(), nullptr);
+    EXPECT_EQ (bank.getIfBuilt()->size(), 66u);
+    EXPECT_EQ (decodeCount, 1);
+
+    PianoBankLoader late (bank); // a bank already built starts nothing
+    late.request();
     EXPECT_EQ (decodeCount, 1);
 }
 

@@ -1,5 +1,7 @@
 #include "support/GeneratorHarness.h"
 
+#include <algorithm>
+
 juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() const
 {
     if (! hasPosition)
@@ -164,6 +166,12 @@ std::vector<GeneratedEvent> GeneratorHarness::runUntilNoteOns (int noteOns, int 
 int countNoteOns (const std::vector<GeneratedEvent>& events)
 {
     return (int) std::count_if (events.begin(), events.end(), [] (const GeneratedEvent& e) { return e.isNoteOn(); });
+}
+
+bool anyVoicePlaysASample (const BuiltInSynth& synth)
+{
+    return std::any_of (std::begin (synth.voices), std::end (synth.voices),
+                        [] (const SynthVoice& v) { return v.ampEnvelope.isActive() && v.sampleBuffer != nullptr; });
 }
 
 void MidiStreamChecker::feed (const std::vector<GeneratedEvent>& events, int numSamples)

@@ -82,6 +82,9 @@ public:
 
 int countNoteOns (const std::vector<GeneratedEvent>& events);
 
+// True when a sounding voice plays a recorded sample: the piano has its bank.
+bool anyVoicePlaysASample (const BuiltInSynth& synth);
+
 // Follows the generated stream across blocks and collects what a MIDI receiver would object to:
 // a message that is not a note or All Notes Off on channel 1, a note outside 0..127, a sample
 // outside the block, a second note while one sounds, a note-off for a note that is not sounding.
