@@ -1,5 +1,6 @@
 #include "editor/PresetFiles.h"
 
+#include "editor/RegularFileReader.h"
 #include "engine/PluginState.h"
 #include "engine/SafeXml.h"
 
@@ -17,18 +18,6 @@ juce::File presetDialogFolder()
             return folder;
 
     return {};
-}
-
-// At most limit + 1 bytes of the file, so that a larger file shows itself; false when unreadable.
-bool readFileUpTo (const juce::File& file, juce::int64 limit, juce::MemoryBlock& data)
-{
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return false;
-
-    in.readIntoMemoryBlock (data, static_cast<ssize_t> (limit + 1));
-    return true;
 }
 
 // Writes the preset, or tells the user it could not be written.
@@ -136,12 +125,12 @@ bool readPresetFile (juce::AudioProcessorValueTreeState& state, const juce::File
 
     juce::MemoryBlock data;
 
-    if (! readFileUpTo (file, maxPresetFileBytes, data) || (juce::int64) data.getSize() > maxPresetFileBytes)
+    if (! readRegularFileUpTo (file, maxPresetFileBytes, data) || (juce::int64) data.getSize() > maxPresetFileBytes)
         return false;
 
     // Decodes a UTF-8 or UTF-16 byte-order mark the way JUCE's XML file reader does.
     const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
-    const auto xml = parseXmlSafely (text, maxPresetFileNesting);
+    const auto xml = parseXmlSafely (text, presetFileXmlLimits);
 
     if (xml == nullptr)
         return false;

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/SafeXml.h"
+
 #include <memory>
 
 // Preset files "*.quor": the parameter tree as XML text (UTF-8 without byte-order mark, CR LF line
@@ -10,8 +12,10 @@
 // Files larger than this are not read.
 inline constexpr juce::int64 maxPresetFileBytes = 1024 * 1024;
 
-// Files nesting elements deeper than this are not parsed.
+// Files nesting elements deeper than this, or with more elements or attributes, are not parsed. A
+// saved preset has 65 elements two levels deep with 129 attributes.
 inline constexpr int maxPresetFileNesting = 64;
+inline constexpr XmlLimits presetFileXmlLimits { .maxDepth = maxPresetFileNesting };
 
 // The file's text for the current parameters: the live tree's root properties with stateVersion 2
 // (the live tree itself is not changed).
@@ -26,9 +30,9 @@ juce::File withPresetExtension (const juce::File& chosen);
 // False when the file could not be written; an existing file then stays as it was.
 bool writePresetFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
 
-// Sets the parameters from a preset file. False, changing nothing, for a missing file, a folder,
-// a file too large or nested too deep, text that is no XML, or a root other than the parameter
-// tree's type (letter case aside).
+// Sets the parameters from a preset file. False, changing nothing, for a missing file, anything
+// but a regular file (a folder, a named pipe), a file too large or beyond the XML limits, text
+// that is no XML, or a root other than the parameter tree's type (letter case aside).
 bool readPresetFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
 
 // A chooser with the title, the starting folder and the pattern "*.quor", otherwise JUCE's defaults.

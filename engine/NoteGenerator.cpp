@@ -163,6 +163,9 @@ void QuorAudioProcessor::generateBlock (juce::AudioBuffer<float>& buffer, juce::
         liveMorphPercent = (double) *morphPosParam;
     }
 
+    if (parametersRestored.exchange (false) || isParameterRestoreUnderWay())
+        takeRestoredSweep();
+
     if (! playing)
     {
         handleStoppedBlock (freeRunning, midi);
@@ -253,6 +256,28 @@ void QuorAudioProcessor::setMorphPercent (double percent)
     morphPosParameter->setValueNotifyingHost (morphPosParameter->convertTo0to1 (legal));
 }
 
+bool QuorAudioProcessor::isParameterRestoreUnderWay() const noexcept
+{
+    return parameterRestoresUnderWay.load() > 0;
+}
+
+void QuorAudioProcessor::takeRestoredSweep()
+{
+    // Forgetting the previous switch state means no write-back over the restored position, and a
+    // sweep the restored settings have on takes the switch-on edge from that position.
+    sweepWasOn = false;
+    liveMorphPercent = (double) *morphPosParam;
+}
+
+void QuorAudioProcessor::writeBackSweptPosition()
+{
+    // A restore that began during this block may be what switched the sweep off; its position stands.
+    if (isParameterRestoreUnderWay() || parametersRestored.load())
+        return;
+
+    setMorphPercent (liveMorphPercent.load());
+}
+
 void QuorAudioProcessor::handleStoppedBlock (bool freeRunning, juce::MidiBuffer& midi)
 {
     if (wasRunning)
@@ -266,7 +291,7 @@ void QuorAudioProcessor::handleStoppedBlock (bool freeRunning, juce::MidiBuffer&
     if (sweepOn && ! sweepWasOn)
         liveMorphPercent = (double) *morphPosParam;
     else if (! sweepOn && sweepWasOn)
-        setMorphPercent (liveMorphPercent.load());
+        writeBackSweptPosition();
 
     sweepWasOn = sweepOn;
     currentRest = -1;
@@ -373,7 +398,7 @@ void QuorAudioProcessor::followSweepSwitch (double blockStart, double bpm)
     }
     else if (! sweepOn && sweepWasOn)
     {
-        setMorphPercent (liveMorphPercent.load());
+        writeBackSweptPosition();
     }
 
     sweepWasOn = sweepOn;

@@ -5,6 +5,9 @@
 #include "engine/SafeXml.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -20,8 +23,10 @@ const juce::Identifier paramValueId ("value");
 
 constexpr juce::uint32 binaryXmlMagic = 0x21324356; // "VC2!"
 
-// A state tree is two levels deep; anything far deeper is not a state.
-constexpr int maxStateXmlDepth = 32;
+// A saved state is a few kilobytes: 65 elements two levels deep with 132 attributes. Anything far
+// larger is not a state, and refusing it before parsing bounds the time a restore can take.
+constexpr int maxStateXmlBytes = 1024 * 1024;
+constexpr XmlLimits stateXmlLimits {};
 
 // Plain decimal numbers as JUCE writes them ("0.5", "-12", "1e-05"), nothing else.
 bool isDecimalNumberText (const juce::String& text)
@@ -61,54 +66,69 @@ bool isDecimalNumberText (const juce::String& text)
     return p.isEmpty();
 }
 
-bool isFiniteNumber (const juce::var& value)
+// A value JUCE would turn into a usable float: a NaN would pass the parameters' range clamping, a
+// value beyond the float range would not convert, and text that is no number would read as 0.
+bool isUsableParameterValue (const juce::var& value)
 {
-    if (value.isInt() || value.isInt64() || value.isBool())
-        return true;
+    double number = 0.0;
 
-    if (value.isDouble())
-        return std::isfinite (static_cast<double> (value));
+    if (value.isInt() || value.isInt64() || value.isBool() || value.isDouble())
+        number = static_cast<double> (value);
+    else if (value.isString() && isDecimalNumberText (value.toString().trim()))
+        number = value.toString().getDoubleValue();
+    else
+        return false;
 
-    if (value.isString())
-    {
-        const auto text = value.toString().trim();
-        return isDecimalNumberText (text) && std::isfinite (text.getDoubleValue());
-    }
-
-    return false;
+    return std::isfinite (number) && std::abs (number) <= std::numeric_limits<float>::max();
 }
 
-bool isUnusableParameterEntry (const juce::AudioProcessorValueTreeState& state, const juce::ValueTree& child)
+// JUCE's parameter tree binds every child whose id names a parameter, whatever its type. Only PARAM
+// entries may do that: other children naming a parameter are dropped. A PARAM entry whose value is
+// unusable is dropped when another entry sets its parameter, and otherwise given the parameter's
+// current value (an entry left out entirely would reset the parameter to its default).
+void keepOnlyUsableParameterEntries (juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
 {
-    return child.hasType (paramType) && child.hasProperty (paramValueId)
-           && state.getParameter (child[paramIdId].toString()) != nullptr
-           && ! isFiniteNumber (child[paramValueId]);
-}
+    enum class Entry { other, dropped, unusable, usable };
 
-// A NaN would pass JUCE's range clamping and reach the parameter, and text that is no number would
-// read as 0. Such an entry is dropped when another entry sets its parameter, and otherwise given the
-// parameter's current value (an entry left out entirely would reset the parameter to its default).
-void dropUnusableParameterValues (juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
-{
-    juce::StringArray idsWithUsableEntries;
+    const auto numChildren = tree.getNumChildren();
+    std::vector<Entry> entries ((size_t) numChildren, Entry::other);
+    std::vector<juce::RangedAudioParameter*> parameters ((size_t) numChildren, nullptr);
+    std::vector<bool> hasUsableEntry ((size_t) state.processor.getParameters().size(), false);
 
-    for (const auto& child : tree)
-        if (child.hasType (paramType) && ! isUnusableParameterEntry (state, child))
-            idsWithUsableEntries.add (child[paramIdId].toString());
-
-    for (int i = tree.getNumChildren(); --i >= 0;)
+    for (int i = 0; i < numChildren; ++i)
     {
-        auto child = tree.getChild (i);
+        const auto child = tree.getChild (i);
+        auto* parameter = state.getParameter (child[paramIdId].toString());
 
-        if (! isUnusableParameterEntry (state, child))
+        if (parameter == nullptr)
             continue;
 
-        const auto id = child[paramIdId].toString();
+        parameters[(size_t) i] = parameter;
 
-        if (idsWithUsableEntries.contains (id))
-            tree.removeChild (i, nullptr);
+        if (! child.hasType (paramType))
+        {
+            entries[(size_t) i] = Entry::dropped;
+        }
+        else if (child.hasProperty (paramValueId) && ! isUsableParameterValue (child[paramValueId]))
+        {
+            entries[(size_t) i] = Entry::unusable;
+        }
         else
-            child.setProperty (paramValueId, state.getRawParameterValue (id)->load(), nullptr);
+        {
+            entries[(size_t) i] = Entry::usable;
+            hasUsableEntry[(size_t) parameter->getParameterIndex()] = true;
+        }
+    }
+
+    for (int i = numChildren; --i >= 0;)
+    {
+        const auto entry = entries[(size_t) i];
+        auto* parameter = parameters[(size_t) i];
+
+        if (entry == Entry::dropped || (entry == Entry::unusable && hasUsableEntry[(size_t) parameter->getParameterIndex()]))
+            tree.removeChild (i, nullptr);
+        else if (entry == Entry::unusable)
+            tree.getChild (i).setProperty (paramValueId, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
     }
 }
 
@@ -124,6 +144,12 @@ juce::ValueTree treeFromXmlWithoutText (const juce::XmlElement& xml)
             tree.appendChild (treeFromXmlWithoutText (*child), nullptr);
 
     return tree;
+}
+
+// The parameter tree's own type, letter case aside.
+bool isParameterTreeType (const juce::AudioProcessorValueTreeState& state, const juce::String& type)
+{
+    return type.equalsIgnoreCase (state.state.getType().toString());
 }
 
 int learnedControllerFrom (const juce::var& value)
@@ -169,15 +195,15 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     const int available = juce::jmin (storedLength, sizeInBytes - 8);
     const int length = static_cast<int> (std::find (text, text + available, 0) - text);
 
-    if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, length))
+    if (length == 0 || length > maxStateXmlBytes || ! juce::CharPointer_UTF8::isValidString (text, length))
         return {};
 
-    return parseXmlSafely (juce::String::fromUTF8 (text, length), maxStateXmlDepth);
+    return parseXmlSafely (juce::String::fromUTF8 (text, length), stateXmlLimits);
 }
 
 bool restoreParametersFromTree (juce::AudioProcessorValueTreeState& state, juce::ValueTree tree)
 {
-    if (! tree.isValid() || ! tree.getType().toString().equalsIgnoreCase (state.state.getType().toString()))
+    if (! tree.isValid() || ! isParameterTreeType (state, tree.getType().toString()))
         return false;
 
     // A root whose tag differs only in case is accepted, but the live tree keeps its own type, or
@@ -189,14 +215,22 @@ bool restoreParametersFromTree (juce::AudioProcessorValueTreeState& state, juce:
         tree = renamed;
     }
 
-    dropUnusableParameterValues (state, tree);
+    keepOnlyUsableParameterEntries (state, tree);
+
+    // The generator takes the restored settings as a fresh start, not as the user's switching.
+    auto* processor = dynamic_cast<QuorAudioProcessor*> (&state.processor);
+    std::optional<QuorAudioProcessor::ParameterRestoreScope> restoring;
+
+    if (processor != nullptr)
+        restoring.emplace (*processor);
+
     state.replaceState (tree);
     return true;
 }
 
 bool restoreParametersFromXml (juce::AudioProcessorValueTreeState& state, const juce::XmlElement& xml)
 {
-    if (! xml.getTagName().equalsIgnoreCase (state.state.getType().toString()))
+    if (! isParameterTreeType (state, xml.getTagName()))
         return false;
 
     return restoreParametersFromTree (state, treeFromXmlWithoutText (xml));
@@ -204,8 +238,12 @@ bool restoreParametersFromXml (juce::AudioProcessorValueTreeState& state, const 
 
 bool applyStateXml (QuorAudioProcessor& processor, const juce::XmlElement& xml)
 {
-    if (! restoreParametersFromXml (processor.valueTreeState, xml))
+    if (! isParameterTreeType (processor.valueTreeState, xml.getTagName()))
         return false;
+
+    // Held until the factory preset of a state without one is in place too.
+    QuorAudioProcessor::ParameterRestoreScope restoring (processor);
+    restoreParametersFromXml (processor.valueTreeState, xml);
 
     const auto& tree = processor.valueTreeState.state;
 

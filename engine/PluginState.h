@@ -15,12 +15,15 @@ juce::ValueTree createStateTree (QuorAudioProcessor& processor);
 void writeStateBlock (QuorAudioProcessor& processor, juce::MemoryBlock& destData);
 
 // The XML inside a binary state block, or null when the block is none: too short, no magic number,
-// a stored length of 0 or less, text that is not UTF-8 or not XML that is safe to parse.
+// a stored length of 0 or less, text over 1 MiB, not UTF-8, or not XML within the limits of a state
+// (see XmlLimits).
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
 
 // Makes the tree the live parameter tree when its type is the parameter tree's type (ignoring case),
-// and so sets the parameters from it. A PARAM value that is not a finite number is dropped, so its
-// parameter keeps its value. Returns false, changing nothing, for another type.
+// and so sets the parameters from it. Only PARAM entries set parameters: any other child whose id
+// names a parameter is dropped. A PARAM value that is not a finite number in the float range (NaN,
+// infinity, text) is dropped too, so its parameter keeps its value. The processor's generator is
+// told of the restore. Returns false, changing nothing, for another type.
 bool restoreParametersFromTree (juce::AudioProcessorValueTreeState& state, juce::ValueTree tree);
 
 // restoreParametersFromTree with the tree of the XML (text elements, which a tree cannot hold,

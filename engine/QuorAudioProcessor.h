@@ -105,6 +105,31 @@ public:
     std::atomic<int> morphCC { -1 };
     std::atomic<bool> presetLoaded { false };
 
+    // A restore of the parameter tree (plug-in state or preset file) is under way, or has ended
+    // since the last block. The generator takes the restored settings as a fresh start rather than
+    // as the user's switching: the restored morph position is kept, and a sweep the state has on
+    // starts as a sweep switched on does. Set through ParameterRestoreScope.
+    std::atomic<int> parameterRestoresUnderWay { 0 };
+    std::atomic<bool> parametersRestored { false };
+
+    // Marks a restore of the parameter tree for the lifetime of the scope (message or host thread).
+    class ParameterRestoreScope
+    {
+    public:
+        explicit ParameterRestoreScope (QuorAudioProcessor& p) : processor (p) { processor.parameterRestoresUnderWay.fetch_add (1); }
+
+        ~ParameterRestoreScope()
+        {
+            // The notice goes up before the count comes down, so a block always sees one of them.
+            processor.parametersRestored.exchange (true);
+            processor.parameterRestoresUnderWay.fetch_sub (1);
+        }
+
+    private:
+        QuorAudioProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE (ParameterRestoreScope)
+    };
+
     // Note history: entry layout in the generator.
     static constexpr int eventRingSize = 64;
     std::array<std::atomic<int>, eventRingSize> eventRing {};
@@ -165,6 +190,9 @@ private:
 
     void applyIncomingControllers (const juce::MidiBuffer& midi);
     void setMorphPercent (double percent);
+    bool isParameterRestoreUnderWay() const noexcept;
+    void takeRestoredSweep();
+    void writeBackSweptPosition();
     void handleStoppedBlock (bool freeRunning, juce::MidiBuffer& midi);
     BlockTimeline followTimeline (bool freeRunning, const double* hostBeat, int numSamples, double beatsPerSample,
                                   juce::MidiBuffer& midi);

@@ -7,7 +7,7 @@ namespace
 class XmlShapeScanner
 {
 public:
-    XmlShapeScanner (const char* textToScan, int maxDepthAllowed) : p (textToScan), maxDepth (maxDepthAllowed) {}
+    XmlShapeScanner (const char* textToScan, const XmlLimits& limitsToUse) : p (textToScan), limits (limitsToUse) {}
 
     bool scanDocument()
     {
@@ -26,10 +26,10 @@ public:
             // At a '<' that opens an element.
             bool selfClosing = false;
 
-            if (! scanStartTag (selfClosing))
+            if (++elements > limits.maxElements || ! scanStartTag (selfClosing))
                 return false;
 
-            if (! selfClosing && ++depth > maxDepth)
+            if (! selfClosing && ++depth > limits.maxDepth)
                 return false;
 
             // Content up to the next element start, or the close tags that end the document.
@@ -192,7 +192,7 @@ private:
         if (! scanName())
             return false;
 
-        for (;;)
+        for (int attributesHere = 0;; ++attributesHere)
         {
             skipWhitespace();
 
@@ -210,7 +210,7 @@ private:
                 return true;
             }
 
-            if (! scanName())
+            if (attributesHere >= limits.maxAttributesPerElement || ++attributes > limits.maxAttributes || ! scanName())
                 return false;
 
             skipWhitespace();
@@ -274,18 +274,20 @@ private:
     }
 
     const char* p;
-    const int maxDepth;
+    const XmlLimits limits;
+    int elements = 0;
+    int attributes = 0;
 };
 } // namespace
 
-bool isXmlSafeToParse (const juce::String& text, int maxDepth)
+bool isXmlSafeToParse (const juce::String& text, const XmlLimits& limits)
 {
-    return XmlShapeScanner (text.toRawUTF8(), maxDepth).scanDocument();
+    return XmlShapeScanner (text.toRawUTF8(), limits).scanDocument();
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth)
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, const XmlLimits& limits)
 {
-    if (! isXmlSafeToParse (text, maxDepth))
+    if (! isXmlSafeToParse (text, limits))
         return {};
 
     return juce::parseXML (text);

@@ -26,12 +26,12 @@ TEST (SafeXml, PlainTreesWithinTheDepthParse)
 
     for (auto* text : accepted)
     {
-        EXPECT_TRUE (isXmlSafeToParse (text, 4)) << text;
+        EXPECT_TRUE (isXmlSafeToParse (text, { .maxDepth = 4 })) << text;
         EXPECT_NE (parseXmlSafely (text), nullptr) << text;
     }
 
-    EXPECT_TRUE (isXmlSafeToParse (nested (4), 4));
-    EXPECT_FALSE (isXmlSafeToParse (nested (5), 4));
+    EXPECT_TRUE (isXmlSafeToParse (nested (4), { .maxDepth = 4 }));
+    EXPECT_FALSE (isXmlSafeToParse (nested (5), { .maxDepth = 4 }));
     EXPECT_NE (parseXmlSafely (nested (32)), nullptr);
     EXPECT_EQ (parseXmlSafely (nested (33)), nullptr);
 }
@@ -71,7 +71,7 @@ TEST (SafeXml, AnythingElseIsRefused)
 
     for (auto* text : refused)
     {
-        EXPECT_FALSE (isXmlSafeToParse (juce::String::fromUTF8 (text), 8)) << text;
+        EXPECT_FALSE (isXmlSafeToParse (juce::String::fromUTF8 (text), { .maxDepth = 8 })) << text;
         EXPECT_EQ (parseXmlSafely (juce::String::fromUTF8 (text)), nullptr) << text;
     }
 }

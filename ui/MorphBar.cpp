@@ -127,7 +127,9 @@ juce::PopupMenu MorphBar::createMidiLearnMenu() const
 float MorphBar::getDisplayedPercent() const noexcept
 {
     const auto value = isAutoSweepOn() ? (float) processor.liveMorphPercent.load() : shownPercent;
-    return value < 0.0f ? 0.0f : juce::jmin (value, 100.0f);
+
+    // Written this way round, a NaN fails the test and shows as 0 %.
+    return value > 0.0f ? juce::jmin (value, 100.0f) : 0.0f;
 }
 
 void MorphBar::paint (juce::Graphics& g)
