@@ -10,7 +10,7 @@
 namespace
 {
 // Busy blocks: the fastest timing, rests, a looping sweep switched on and off, freeze, panic,
-// seeks, jumps, stops, tempo changes, learned controller messages and the pass bound.
+// seeks, jumps, stops, tempo changes, learned controller messages, state restores and the pass bound.
 // Only processBlock itself is counted; the test prepares its input outside the counter.
 struct BusyRun
 {
@@ -64,6 +64,9 @@ BusyRun runBusyBlocks (juce::AudioProcessor::WrapperType type, bool beatless = f
         }
         if (block % 170 == 0)
             bpm = bpm == 120.0 ? 200.0 : 120.0;
+        if (block % 60 == 30)
+            processor->parametersRestored = true; // a state restore has ended
+        processor->parameterRestoresUnderWay = block % 190 < 3 ? 1 : 0;
 
         const bool playing = block % 400 < 380;
         const bool bound = block % 500 == 250; // thousands of events due at once

@@ -1,10 +1,12 @@
 #include "engine/FactoryPresets.h"
 #include "engine/Parameters.h"
 #include "engine/PluginState.h"
+#include "support/OversizedStates.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 namespace
@@ -186,6 +188,8 @@ TEST (PluginState, ParameterValuesThatAreNoFiniteNumberAreDropped)
         { param ("morphPos", "inf"), 25.0f },
         { param ("morphPos", "-inf"), 25.0f },
         { param ("morphPos", "1e999"), 25.0f },
+        { param ("morphPos", "1e39"), 25.0f }, // finite, but no float
+        { param ("morphPos", "-3.5e38"), 25.0f },
         { param ("morphPos", "abc"), 25.0f },
         { param ("morphPos", "5abc"), 25.0f },
         { param ("morphPos", ""), 25.0f },
@@ -358,5 +362,144 @@ TEST (PluginState, PresetTreesRestoreOnlyTheParameters)
     EXPECT_FALSE (restoreParametersFromXml (processor->valueTreeState, *juce::parseXML ("<Other/>")));
     EXPECT_FALSE (restoreParametersFromTree (processor->valueTreeState, {}));
     EXPECT_EQ (parameterValue (*processor, "morphPos"), 70.0f);
+}
+
+std::vector<juce::String> parameterIds (QuorAudioProcessor& processor)
+{
+    std::vector<juce::String> ids;
+
+    for (auto* parameter : processor.getParameters())
+        ids.push_back (dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID);
+
+    return ids;
+}
+
+float defaultValue (QuorAudioProcessor& processor, const juce::String& id)
+{
+    auto* parameter = processor.valueTreeState.getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getDefaultValue());
+}
+
+// What a save writes: every child naming a parameter is a PARAM entry with a finite number, and
+// saving what was restored gives the same bytes again.
+void expectOnlyFiniteParamEntries (QuorAudioProcessor& processor, const juce::String& name)
+{
+    const auto saved = saveState (processor);
+    const auto xml = readStateXml (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr) << name;
+
+    for (auto* child : xml->getChildIterator())
+    {
+        const auto text = child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+        if (child->getTagName() != "PARAM")
+        {
+            EXPECT_EQ (processor.valueTreeState.getParameter (child->getStringAttribute ("id")), nullptr) << name << ": " << text;
+            continue;
+        }
+
+        const auto value = child->getStringAttribute ("value");
+        EXPECT_TRUE (value.containsOnly ("0123456789.-+e") && std::isfinite (value.getDoubleValue())) << name << ": " << text;
+    }
+
+    restoreState (processor, saved);
+    EXPECT_EQ (saveState (processor), saved) << name;
+}
+
+TEST (PluginState, OnlyParamEntriesSetParameters)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String children;
+        const char* id;
+        float expected; // the default when no PARAM entry sets the parameter
+    };
+
+    const Case cases[] = {
+        { "NaN in another element", "<X id=\"morphPos\" value=\"nan\"/>", "morphPos", 0.0f },
+        { "text in another element", "<X id=\"internalTempo\" value=\"abc\"/>", "internalTempo", 120.0f },
+        { "a number in another element", "<X id=\"transpose\" value=\"5\"/>", "transpose", 0.0f },
+        { "another element before a PARAM", "<X id=\"morphPos\" value=\"90\"/>" + param ("morphPos", "50"), "morphPos", 50.0f },
+        { "another element after a PARAM", param ("morphPos", "50") + "<X id=\"morphPos\" value=\"nan\"/>", "morphPos", 50.0f },
+        { "a PARAM nested in another element", "<X><PARAM id=\"morphPos\" value=\"90\"/></X>", "morphPos", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto processor = makeDistinctProcessor();
+        setParameterValue (*processor, "internalTempo", 150.0f);
+        restoreState (*processor, blockWithText (stateText ("currentPreset=\"-1\"", c.children)));
+
+        EXPECT_EQ (parameterValue (*processor, c.id), c.expected) << c.name;
+        expectOnlyFiniteParamEntries (*processor, c.name);
+    }
+
+    // Every parameter named by elements of other types with NaN and with text: none is reached.
+    auto processor = makeDistinctProcessor();
+    juce::String children;
+
+    for (const auto& id : parameterIds (*processor))
+        children << "<X id=\"" << id << "\" value=\"nan\"/><Y id=\"" << id << "\" value=\"abc\"/>";
+
+    restoreState (*processor, blockWithText (stateText ("currentPreset=\"-1\"", children + param ("transpose", "3"))));
+
+    for (const auto& id : parameterIds (*processor))
+        EXPECT_EQ (parameterValue (*processor, id), id == "transpose" ? 3.0f : defaultValue (*processor, id)) << id;
+
+    expectOnlyFiniteParamEntries (*processor, "every parameter");
+}
+
+// Found by the fuzzer: the NaN of a child of another type reached morphPos and, at the next save,
+// juce::serialiseDouble.
+TEST (PluginState, FuzzerFoundNaNInAnotherElementIsNeverSaved)
+{
+    const auto block = blockWithText ("<QuorState currentPreset=\"0\"><QuorState id=\"morphPos\" value=\"nan\"/>"
+                                      "<PARAM id=\"autoSweep\" value=\"1\"/></QuorState>");
+    auto processor = makeProcessor();
+    restoreState (*processor, block);
+
+    EXPECT_TRUE (std::isfinite (processor->morphPosParam->load()));
+    expectOnlyFiniteParamEntries (*processor, "fuzzer input");
+}
+
+TEST (PluginState, OversizedStatesAreRefusedAndTheLargestReadOneApplies)
+{
+    auto source = makeProcessor();
+    const std::pair<const char*, juce::String> refused[] = {
+        { "40,000 root attributes", oversizedStateXml (*source, 40000, 1) },
+        { "100,000 entries", oversizedStateXml (*source, 2, 100000) },
+        { "25,000 entries in under 1 MiB", oversizedStateXml (*source, 2, 25000) },
+        { "65 root attributes", oversizedStateXml (*source, 65, 1) },
+        { "4,097 attributes", oversizedStateXml (*source, 64, 1008, {}, 2).replace ("e0_0=\"0\"", "e0_0=\"0\" f=\"0\"") },
+    };
+
+    for (const auto& [name, xml] : refused)
+    {
+        auto processor = makeDistinctProcessor();
+        const auto before = saveState (*processor);
+        restoreState (*processor, stateBlockWithXml (xml));
+        EXPECT_EQ (saveState (*processor), before) << name;
+    }
+
+    // 64 root attributes and 1008 entries of 4 attributes: 4,096 in all. The entries of every second
+    // parameter are all NaN, so those keep their values; the others take their defaults.
+    auto processor = makeProcessor();
+
+    for (auto* parameter : processor->getParameters())
+        parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 1.0f : 0.0f);
+
+    std::map<juce::String, float> before;
+    for (const auto& id : parameterIds (*processor))
+        before[id] = parameterValue (*processor, id);
+
+    restoreState (*processor, stateBlockWithXml (oversizedStateXml (*source, 64, 1008, "nan", 2)));
+
+    const auto ids = parameterIds (*processor);
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ (parameterValue (*processor, ids[i]), i % 2 == 1 ? before[ids[i]] : defaultValue (*processor, ids[i])) << ids[i];
+
+    EXPECT_EQ (processor->currentPreset.load(), -1);
+    EXPECT_TRUE (processor->valueTreeState.state.hasProperty ("r61"));
 }
 } // namespace

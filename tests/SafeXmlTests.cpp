@@ -76,3 +76,53 @@ TEST (SafeXml, AnythingElseIsRefused)
     }
 }
 } // namespace
+
+namespace
+{
+juce::String elementWithAttributes (int count)
+{
+    juce::String text ("<a");
+    for (int i = 0; i < count; ++i)
+        text << " x" << i << "='1'";
+    return text + "/>";
+}
+
+juce::String childrenWithAttributes (int children, int attributesEach)
+{
+    juce::String text ("<a>");
+    for (int i = 0; i < children; ++i)
+    {
+        text << "<b";
+        for (int k = 0; k < attributesEach; ++k)
+            text << " x" << k << "='1'";
+        text << "/>";
+    }
+    return text + "</a>";
+}
+
+TEST (SafeXml, ElementAndAttributeCountsAreBounded)
+{
+    const XmlLimits limits { .maxDepth = 4, .maxElements = 10, .maxAttributesPerElement = 3, .maxAttributes = 8 };
+
+    const std::pair<juce::String, bool> cases[] = {
+        { elementWithAttributes (3), true },
+        { elementWithAttributes (4), false },
+        { childrenWithAttributes (9, 0), true }, // ten elements with the root
+        { childrenWithAttributes (10, 0), false },
+        { childrenWithAttributes (4, 2), true }, // eight attributes in all
+        { childrenWithAttributes (3, 3), false },
+        { "<a>" + juce::String::repeatedString ("text<!-- c -->", 50) + "</a>", true }, // text is not counted
+    };
+
+    for (const auto& [text, accepted] : cases)
+    {
+        EXPECT_EQ (isXmlSafeToParse (text, limits), accepted) << text;
+        EXPECT_EQ (parseXmlSafely (text, limits) != nullptr, accepted) << text;
+    }
+
+    // The defaults leave room for a saved state: 65 elements, 132 attributes.
+    EXPECT_TRUE (isXmlSafeToParse (childrenWithAttributes (64, 2)));
+    EXPECT_FALSE (isXmlSafeToParse (childrenWithAttributes (1024, 0)));
+    EXPECT_FALSE (isXmlSafeToParse (elementWithAttributes (65)));
+}
+} // namespace

@@ -28,12 +28,13 @@ public:
     juce::PopupMenu createMidiLearnMenu() const;
 
     float getShownPercent() const noexcept { return shownPercent; }
+    // What the bar draws: the sweep's position while it runs, else morphPos; 0..100, never NaN.
+    float getDisplayedPercent() const noexcept;
     bool isDragging() const noexcept { return dragging; }
     bool isSeeking() const noexcept { return seeking; }
 
 private:
     bool isAutoSweepOn() const noexcept;
-    float getDisplayedPercent() const noexcept;
 
     QuorAudioProcessor& processor;
     float shownPercent = 0.0f;

@@ -1,7 +1,13 @@
 #include "editor/PresetFiles.h"
+#include "support/OversizedStates.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -260,4 +266,79 @@ TEST_F (PresetFiles, AFileThatCannotBeWrittenIsNotReportedAsSaved)
     alert->triggerButtonClick (TRANS ("OK"));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST_F (PresetFiles, OnlyParamEntriesSetParameters)
+{
+    auto processor = makeProcessor();
+    setParameterValue (*processor, "internalTempo", 150.0f);
+    setParameterValue (*processor, "transpose", 3.0f);
+
+    const auto file = fileWithText ("other-elements.quor",
+        "<QuorState><X id=\"morphPos\" value=\"nan\"/><X id=\"internalTempo\" value=\"abc\"/>"
+        "<Y id=\"transpose\" value=\"-9\"/>" + param ("transpose", "5") + "</QuorState>");
+
+    EXPECT_TRUE (readPresetFile (processor->valueTreeState, file));
+    EXPECT_EQ (parameterValue (*processor, "morphPos"), 0.0f); // no PARAM entry: the default
+    EXPECT_EQ (parameterValue (*processor, "internalTempo"), 120.0f);
+    EXPECT_EQ (parameterValue (*processor, "transpose"), 5.0f);
+
+    // Neither the NaN nor the other elements are saved again.
+    const auto text = createPresetText (processor->valueTreeState);
+    EXPECT_FALSE (text.containsIgnoreCase ("nan")) << text;
+    EXPECT_FALSE (text.contains ("<X") || text.contains ("<Y")) << text;
+}
+
+TEST_F (PresetFiles, OversizedFilesUnderTheByteLimitAreRefusedAndTheLargestReadOneLoads)
+{
+    auto source = makeProcessor();
+    const std::pair<const char*, juce::String> refused[] = {
+        { "88,000 attributes", oversizedStateXml (*source, 88000, 1) },
+        { "25,000 entries", oversizedStateXml (*source, 2, 25000) },
+    };
+
+    for (const auto& [name, xml] : refused)
+    {
+        const auto file = fileWithText ("oversized.quor", xml);
+        ASSERT_LE (file.getSize(), maxPresetFileBytes) << name;
+
+        auto processor = makeProcessor();
+        const auto before = parameterSnapshot (*processor);
+        EXPECT_FALSE (readPresetFile (processor->valueTreeState, file)) << name;
+        EXPECT_EQ (parameterSnapshot (*processor), before) << name;
+    }
+
+    auto processor = makeProcessor();
+    setParameterValue (*processor, "morphPos", 30.0f);
+    EXPECT_TRUE (readPresetFile (processor->valueTreeState, fileWithText ("limits.quor", oversizedStateXml (*source, 64, 1008, {}, 2))));
+    EXPECT_EQ (parameterValue (*processor, "morphPos"), 0.0f);
+}
+
+TEST_F (PresetFiles, OnlyRegularFilesAreRead)
+{
+    auto processor = makeProcessor();
+    const auto regular = fileWithText ("regular.quor", "<QuorState>" + param ("morphPos", "50") + "</QuorState>");
+    const auto link = folder.getChildFile ("link.quor");
+    ASSERT_TRUE (regular.createSymbolicLink (link, true));
+    EXPECT_TRUE (readPresetFile (processor->valueTreeState, link)); // a link to a regular file is one
+    EXPECT_EQ (parameterValue (*processor, "morphPos"), 50.0f);
+
+    // A named pipe would block the reader until something writes to it.
+    const auto pipe = folder.getChildFile ("pipe.quor");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (pipe.existsAsFile());
+
+    auto reading = std::async (std::launch::async, [&] { return readPresetFile (processor->valueTreeState, pipe); });
+
+    if (reading.wait_for (std::chrono::seconds (20)) != std::future_status::ready)
+    {
+        // Let the blocked reader go, so the test fails instead of hanging.
+        const int writer = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close (writer);
+        ADD_FAILURE() << "reading a named pipe blocked";
+    }
+
+    EXPECT_FALSE (reading.get());
+    EXPECT_EQ (parameterValue (*processor, "morphPos"), 50.0f);
 }

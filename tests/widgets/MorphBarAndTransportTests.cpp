@@ -193,3 +193,20 @@ TEST (TransportButton, LitGreenOnlyWhilePlaying)
     EXPECT_TRUE (isGreenish (snapshot (button).getPixelAt (13, 17)));
     EXPECT_EQ (body(), stopped);
 }
+
+TEST_F (MorphBarFixture, ANonFiniteValueShowsAsZero)
+{
+    // A host may send anything as the morph position; a sweep position is checked the same way.
+    processor->valueTreeState.getParameter ("morphPos")->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (bar.getDisplayedPercent(), 0.0f);
+
+    setParameterValue (*processor, "autoSweep", 1.0f);
+    processor->liveMorphPercent = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ (bar.getDisplayedPercent(), 0.0f);
+    processor->liveMorphPercent = std::numeric_limits<double>::infinity();
+    EXPECT_EQ (bar.getDisplayedPercent(), 100.0f);
+
+    juce::Image image (juce::Image::ARGB, bar.getWidth(), bar.getHeight(), true);
+    juce::Graphics g (image);
+    bar.paint (g);
+}
