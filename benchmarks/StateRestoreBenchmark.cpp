@@ -70,6 +70,23 @@ void loadPresetFile (benchmark::State& state)
     state.counters["bytes"] = static_cast<double> (file.getFile().getSize());
 }
 
+// Under 1 MiB of text runs split by comments, which the parser keeps as text elements, and of
+// entities in one attribute value.
+void loadPresetFileOfTextAndEntities (benchmark::State& state)
+{
+    juceWorld();
+    const auto text = "<QuorState a=\"" + juce::String::repeatedString ("&amp;", 50000) + "\">"
+                      + juce::String::repeatedString ("x<!---->", 95000) + "<PARAM id=\"morphPos\" value=\"50\"/></QuorState>";
+    juce::TemporaryFile file (".quor");
+    file.getFile().replaceWithText (text);
+    QuorAudioProcessor processor;
+
+    for (auto _ : state)
+        readPresetFile (processor.valueTreeState, file.getFile());
+
+    state.counters["bytes"] = static_cast<double> (file.getFile().getSize());
+}
+
 void oneShot (benchmark::internal::Benchmark* b)
 {
     b->Unit (benchmark::kMillisecond)->Iterations (1)->Repetitions (5);
@@ -88,3 +105,4 @@ BENCHMARK (restoreStateWithHalfNaN)->Args ({ 2, 100000, 0 })->Apply (oneShot);
 BENCHMARK (restoreStateWithHalfNaN)->Args ({ 64, 1008, 2 })->Apply (oneShot);
 BENCHMARK (saveAfterRestore)->Args ({ 64, 1008, 2 })->Apply (oneShot);
 BENCHMARK (loadPresetFile)->Args ({ 64, 1008, 2 })->Apply (oneShot);
+BENCHMARK (loadPresetFileOfTextAndEntities)->Apply (oneShot);

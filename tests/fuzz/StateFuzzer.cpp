@@ -1,9 +1,10 @@
-// Feeds arbitrary bytes to setStateInformation. After any input, saving, restoring what was saved
-// and saving again must give the same bytes.
+// Feeds arbitrary bytes to setStateInformation. After any input every parameter must hold a finite
+// value, and saving, restoring what was saved and saving again must give the same bytes.
 #include "engine/QuorAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -36,6 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // Every input starts from the same state, so a crash reproduces from its input alone.
     restore (*processor, startState.getData(), startState.getSize());
     restore (*processor, data, size);
+
+    for (auto* parameter : processor->getParameters())
+    {
+        if (! std::isfinite (parameter->getValue()))
+        {
+            fprintf (stderr, "A parameter is not finite: %s\n", parameter->getName (100).toRawUTF8());
+            std::abort();
+        }
+    }
 
     juce::MemoryBlock saved, savedAgain;
     processor->getStateInformation (saved);
