@@ -190,9 +190,10 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (storedLength <= 0)
         return {};
 
-    // The parser stops at a zero byte: the text ends there.
+    // The parser stops at a zero byte: the text ends there. Looking one byte past the limit is
+    // enough to tell a text that is too long.
     const char* text = bytes + 8;
-    const int available = juce::jmin (storedLength, sizeInBytes - 8);
+    const int available = juce::jmin (storedLength, sizeInBytes - 8, maxStateXmlBytes + 1);
     const int length = static_cast<int> (std::find (text, text + available, 0) - text);
 
     if (length == 0 || length > maxStateXmlBytes || ! juce::CharPointer_UTF8::isValidString (text, length))

@@ -285,9 +285,18 @@ TEST (PluginState, BlocksThatAreNoStateChangeNothing)
     EXPECT_EQ (saveState (*processor), before);
 }
 
+// A state padded with a comment to the given length of text.
+juce::String stateTextOfLength (int length)
+{
+    const auto start = "<QuorState currentPreset=\"3\">" + param ("morphPos", "50") + "<!--";
+    const juce::String end ("--></QuorState>");
+    return start + juce::String::repeatedString ("x", length - start.length() - end.length()) + end;
+}
+
 TEST (PluginState, AcceptedVariantsOfTheBlock)
 {
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "1 MiB of text", blockWithText (stateTextOfLength (1024 * 1024)) },
         { "root in other case", blockWithText ("<quorstate currentPreset=\"3\">" + param ("morphPos", "50") + "</quorstate>") },
         { "stored length beyond the block", blockWithText (stateText ("currentPreset=\"3\"", param ("morphPos", "50")), 100000u) },
         { "comments, text and entities",
@@ -470,6 +479,7 @@ TEST (PluginState, OversizedStatesAreRefusedAndTheLargestReadOneApplies)
         { "40,000 root attributes", oversizedStateXml (*source, 40000, 1) },
         { "100,000 entries", oversizedStateXml (*source, 2, 100000) },
         { "25,000 entries in under 1 MiB", oversizedStateXml (*source, 2, 25000) },
+        { "1 MiB and one byte", stateTextOfLength (1024 * 1024 + 1) },
         { "65 root attributes", oversizedStateXml (*source, 65, 1) },
         { "4,097 attributes", oversizedStateXml (*source, 64, 1008, {}, 2).replace ("e0_0=\"0\"", "e0_0=\"0\" f=\"0\"") },
     };
