@@ -1,4 +1,5 @@
 #include "engine/FactoryPresets.h"
+#include "engine/PluginState.h"
 #include "instruments/InstrumentTable.h"
 #include "support/ProcessorFixture.h"
 
@@ -21,8 +22,13 @@ void stressProcessor (juce::AudioProcessor::WrapperType type, std::chrono::milli
     {
         processor->setOutput (key);
         processor->morphCC = 7;
+        setParameterValue (*processor, "autoSweep", states.size() % 2 == 0 ? 1.0f : 0.0f); // restores switch the sweep
+        setParameterValue (*processor, "morphPos", 20.0f * (float) states.size());
         states.push_back (saveState (*processor));
     }
+
+    // The same settings as a preset file's tree.
+    const auto presetXml = processor->valueTreeState.copyState().createXml();
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
@@ -65,6 +71,7 @@ void stressProcessor (juce::AudioProcessor::WrapperType type, std::chrono::milli
 
         restoreState (*processor, states[static_cast<size_t> (round) % states.size()]);
         saveState (*processor);
+        restoreParametersFromXml (processor->valueTreeState, *presetXml);
 
         processor->midiLearnArmed = true;
         processor->seekPercent = 50.0f;
