@@ -12,27 +12,40 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-void setRealTimeCounter (benchmark::State& state)
+void setRealTimeCounter (benchmark::State& state, double audioSecondsPerIteration)
 {
-    state.counters["xRealTime"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / rate,
+    state.counters["xRealTime"] = benchmark::Counter (static_cast<double> (state.iterations()) * audioSecondsPerIteration,
                                                       benchmark::Counter::kIsRate);
 }
 
-// Every instrument with 32 sounding voices (notes 40..71: every saw at its full nine partials), at
-// 48 kHz in 512-sample stereo blocks; voices whose piano sample ran out are started again.
-void renderThirtyTwoVoices (benchmark::State& state)
+void setRealTimeCounter (benchmark::State& state)
 {
-    const auto instrument = static_cast<int> (state.range (0));
+    setRealTimeCounter (state, blockSize / rate);
+}
+
+void labelWithInstrument (benchmark::State& state, int instrument)
+{
     state.SetLabel (instrumentTable[(size_t) instrument].name);
 
     if (instrument == InstrumentId::piano)
         getPianoSamples();
+}
+
+// Every instrument with 32 sounding voices (notes 40..71: every saw at its full nine partials), at
+// 48 kHz in stereo blocks of the given size; voices whose piano sample ran out are started again.
+// Compare xRealTime along one instrument's rows for the cost of small blocks.
+void renderThirtyTwoVoices (benchmark::State& state)
+{
+    const auto instrument = static_cast<int> (state.range (0));
+    const auto samples = static_cast<int> (state.range (1));
+    labelWithInstrument (state, instrument);
 
     BuiltInSynth synth;
     synth.prepareSynth (rate);
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, samples);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
+    juce::ScopedNoDenormals noDenormals; // as the processor renders
 
     for (auto _ : state)
     {
@@ -48,9 +61,85 @@ void renderThirtyTwoVoices (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    setRealTimeCounter (state);
+    setRealTimeCounter (state, samples / rate);
 }
-BENCHMARK (renderThirtyTwoVoices)->DenseRange (0, 9)->Unit (benchmark::kMicrosecond);
+BENCHMARK (renderThirtyTwoVoices)
+    ->ArgNames ({ "instrument", "block" })
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 32, 64, 512, 4096 } })
+    ->Unit (benchmark::kMicrosecond);
+
+// A minute of audio in 512-sample blocks per iteration, from a fresh synthesiser. Held: 32 notes
+// (36, 38 .. 98) start together and are held throughout, so they decay as far as the instrument lets
+// them (the high Pluck strings fall below the smallest normal float within the minute).
+// Churn: notes start and end all the time (two note-ons and two note-offs per block, each note held
+// for 12 blocks), so voices are stolen and release tails overlap. flush 1 renders with denormals
+// flushed to zero as the processor does; flush 0 shows what that saves.
+constexpr double minuteOfAudio = 60.0;
+
+void renderMinute (benchmark::State& state, bool churn)
+{
+    const auto instrument = static_cast<int> (state.range (0));
+    const bool flush = state.range (1) != 0;
+    labelWithInstrument (state, instrument);
+    const int blocks = static_cast<int> (minuteOfAudio * rate / blockSize);
+    constexpr int heldBlocks = 12;
+
+    BuiltInSynth synth;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    for (auto _ : state)
+    {
+        juce::ScopedNoDenormals restoredAfterwards;
+        juce::FloatVectorOperations::disableDenormalisedNumberSupport (flush);
+        synth.prepareSynth (rate);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            midi.clear();
+
+            if (! churn && b == 0)
+                for (int i = 0; i < BuiltInSynth::numVoices; ++i)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 2 * i, static_cast<juce::uint8> (100)), 0);
+
+            if (churn)
+            {
+                // Notes walk over 36..95 with varied velocities, at uneven places in the block.
+                const auto noteAt = [] (int block, int k) { return 36 + (block * 7 + k * 31) % 60; };
+
+                for (int k = 0; k < 2; ++k)
+                {
+                    if (b >= heldBlocks)
+                        midi.addEvent (juce::MidiMessage::noteOff (1, noteAt (b - heldBlocks, k)), (k * 211 + 50) % blockSize);
+
+                    midi.addEvent (juce::MidiMessage::noteOn (1, noteAt (b, k), static_cast<juce::uint8> (40 + (b * 13 + k * 29) % 88)),
+                                   (k * 173 + b * 37) % blockSize);
+                }
+            }
+
+            buffer.clear();
+            synth.renderSynthBlock (buffer, midi, instrument, 1.0f);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+    }
+
+    setRealTimeCounter (state, blocks * blockSize / rate);
+}
+
+void holdThirtyTwoNotesForAMinute (benchmark::State& state) { renderMinute (state, false); }
+void churnNotesForAMinute (benchmark::State& state) { renderMinute (state, true); }
+
+BENCHMARK (holdThirtyTwoNotesForAMinute)
+    ->ArgNames ({ "instrument", "flush" })
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 1, 0 } })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (1);
+BENCHMARK (churnNotesForAMinute)
+    ->ArgNames ({ "instrument", "flush" })
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 1, 0 } })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (1);
 
 // Raw oscillators of 32 Strings voices for one 512-sample block, without envelopes and effects: the
 // block renderer, and the direct evaluation with one sine per partial per sample for comparison.
