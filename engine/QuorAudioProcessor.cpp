@@ -110,6 +110,9 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> QuorAudioProcessor::hostPositi
 
 void QuorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // Denormals flushed for the whole block, instruments included: a held Pluck string and the
+    // effect tails fade towards zero and would otherwise crawl through subnormal numbers.
+    juce::ScopedNoDenormals noDenormals;
     generateBlock (buffer, midi);
     routeGeneratedBlock (buffer, midi);
 }

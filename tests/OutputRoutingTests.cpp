@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 
 namespace
@@ -132,6 +134,41 @@ TEST (OutputRouting, EmptyBlocksAndBuffersWithoutChannelsStillPublishThePeak)
     processor->processBlock (buffer, midi);
     EXPECT_EQ (processor->outputPeak.load(), lastPeak);
 }
+// A held Pluck note at the top of the keyboard fades below the smallest normal float after about nine
+// seconds (and would then stay there); the processor renders its instruments with denormals flushed,
+// so the string never holds one.
+TEST (OutputRouting, HeldPluckNeverDecaysIntoDenormals)
+{
+    auto processor = makeProcessor();
+    processor->setOutput (instrumentKeyForId (InstrumentId::pluck));
+    processor->prepareToPlay (48000.0, 512);
+    auto& voices = processor->builtInSynth.voices;
+
+    for (int i = 0; i < 4; ++i)
+        startVoice (processor->builtInSynth, voices[(size_t) i], 102 + 2 * i, 1.0f, InstrumentId::pluck);
+
+    const auto isSubnormal = [] (float x) { return std::fpclassify (x) == FP_SUBNORMAL; };
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    int subnormalBlocks = 0;
+
+    for (int block = 0; block < 1100; ++block)
+    {
+        processor->processBlock (buffer, midi);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto& line = voices[(size_t) i].karplusBuffer;
+            if (std::any_of (line.begin(), line.begin() + voices[(size_t) i].karplusLength, isSubnormal))
+                ++subnormalBlocks;
+        }
+    }
+
+    ASSERT_GT (processor->builtInSynth.peakLevel, 0.0f);
+    EXPECT_EQ (voices[0].note, 102); // still held
+    EXPECT_EQ (subnormalBlocks, 0);
+}
+
 // Runs a playing processor on the given output until it has made notes, with a note played into it
 // on channel 5 in every block. Returns the generated events and the largest output sample.
 struct RouteRun
