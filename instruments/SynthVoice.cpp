@@ -81,6 +81,9 @@ void startPluck (const BuiltInSynth& synth, SynthVoice& voice, int note, float v
     // A fall of 60 dB over T seconds, before the loss of the averaging.
     const double seconds = std::clamp (750.0 / voice.frequency + 0.6, 0.8, 3.0);
     voice.karplusFeedback = static_cast<float> (std::pow (0.001, 1.0 / (voice.frequency * seconds)));
+
+    voice.karplusAllpass = pluckAllpassCoefficient (synth.sampleRate / voice.frequency, voice.karplusLength);
+    voice.karplusAllpassIn = voice.karplusAllpassOut = 0.0f;
 }
 
 void startPiano (const BuiltInSynth& synth, SynthVoice& voice, int note, float velocity) noexcept
@@ -362,22 +365,46 @@ void renderPluck (SynthVoice& voice, float* out, int n) noexcept
     float* line = voice.karplusBuffer.data();
     const int length = std::max (voice.karplusLength, 1);
     const float feedback = voice.karplusFeedback * (voice.note == -1 ? 0.9985f : 1.0f);
+    const float c = voice.karplusAllpass;
+    float allpassIn = voice.karplusAllpassIn, allpassOut = voice.karplusAllpassOut;
     int index = voice.karplusIndex;
 
     for (int k = 0; k < n; ++k)
     {
         const float y = line[index];
         const int next = index + 1 == length ? 0 : index + 1;
-        line[index] = (y + line[next]) * feedback * 0.5f;
+        const float averaged = (y + line[next]) * feedback * 0.5f;
+        allpassOut = (c * averaged + allpassIn) - c * allpassOut; // one multiply and one add on the loop's path
+        allpassIn = averaged;
+        line[index] = allpassOut;
         index = next;
         out[k] = y * 0.95f;
     }
 
     voice.karplusIndex = index;
+    voice.karplusAllpassIn = allpassIn;
+    voice.karplusAllpassOut = allpassOut;
 }
 } // namespace
 
 //==============================================================================
+float pluckAllpassCoefficient (double period, int length) noexcept
+{
+    // The loop reads one sample ahead for its two-point average, so without the all-pass a string of
+    // `length` samples repeats every length - 0.5 samples; the all-pass supplies the rest, kept
+    // between 0.5 and 1.5 samples where a first-order all-pass is smooth and stable.
+    const double wanted = period - (length - 0.5);
+    const double delay = std::clamp (wanted, 0.5, 1.5);
+
+    // The coefficient whose phase delay at the fundamental is exactly `delay`; away from the range
+    // (a period clipped to the buffer, or above the Nyquist frequency) the low-frequency one.
+    if (wanted != delay)
+        return static_cast<float> ((1.0 - delay) / (1.0 + delay));
+
+    const double w = twoPi / period;
+    return static_cast<float> (std::clamp (std::sin (0.5 * w * (1.0 - delay)) / std::sin (0.5 * w * (1.0 + delay)), -0.9, 0.9));
+}
+
 float velocityGainFor (int instrument, float velocity) noexcept
 {
     if (instrument == InstrumentId::piano)

@@ -34,6 +34,11 @@ struct SynthVoice
     int karplusLength = 0;
     int karplusIndex = 0;
     float karplusFeedback = 0.0f;
+    // First-order all-pass in the string's loop: it adds the fraction of a sample that makes the
+    // loop's period sampleRate / frequency at the fundamental.
+    float karplusAllpass = 0.0f;    // coefficient
+    float karplusAllpassIn = 0.0f;  // previous input
+    float karplusAllpassOut = 0.0f; // previous output
     const juce::AudioBuffer<float>* sampleBuffer = nullptr; // piano sample, or none
     double samplePosition = 0.0;
     double sampleIncrement = 1.0;
@@ -44,6 +49,10 @@ struct SynthVoice
     int partials = 3;          // saw partials below 0.35 x sample rate
     std::array<PhaseRotor, 4> rotors {};
 };
+
+// Coefficient of the Pluck's loop all-pass that tunes a string of `length` samples (the two-point
+// average included) to repeat every `period` samples.
+float pluckAllpassCoefficient (double period, int length) noexcept;
 
 // Velocity curve of an instrument; velocity 0..1.
 float velocityGainFor (int instrument, float velocity) noexcept;

@@ -1,3 +1,4 @@
+#include "PitchMeasurement.h"
 #include "VoiceReference.h"
 
 #include "instruments/BuiltInSynth.h"
@@ -179,6 +180,73 @@ TEST (SynthVoice, PluckStartsFromTheSameNoiseBurstForTheSameNoteAndVelocity)
     synth.prepareSynth (8000.0);
     startVoice (synth, voice, 127, 1.0f, InstrumentId::pluck);
     EXPECT_EQ (voice.karplusLength, 2);
+}
+
+// A held Pluck note's raw string output from the start, `seconds` long.
+std::vector<float> pluckString (double rate, int note, double seconds)
+{
+    PreparedSynth prepared (rate);
+    auto& voice = prepared.synth.voices[0];
+    startVoice (prepared.synth, voice, note, 100.0f / 127.0f, InstrumentId::pluck);
+    std::vector<float> out (static_cast<size_t> (seconds * rate));
+    renderVoiceOscillator (voice, out.data(), static_cast<int> (out.size()));
+    return out;
+}
+
+// Its loop repeats every sampleRate / frequency samples, fractions included: every note in tune.
+TEST (SynthVoice, PluckPlaysInTuneOverTheKeyboard)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (int note = 36; note <= 108; ++note)
+        {
+            const double expected = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+            const double period = rate / expected;
+            const auto length = static_cast<size_t> (std::max (16.0 * period, 2048.0));
+            const auto string = pluckString (rate, note, (2.0 * period + static_cast<double> (length)) / rate);
+            const std::vector<float> steady (string.end() - static_cast<long> (length), string.end());
+
+            const double cents = 1200.0 * std::log2 (measurePitchOverPeriods (steady, rate, expected) / expected);
+            EXPECT_NEAR (cents, 0.0, 5.0) << "note " << note << " at " << rate << " Hz";
+        }
+    }
+}
+
+// The string falls by 60 dB over T = clamp (750 / f + 0.6, 0.8, 3) seconds: the rate of the fall is
+// fitted to its level in whole periods between a tenth of T and T, where the averaging loss of
+// these notes is small.
+TEST (SynthVoice, PluckDecaysOverItsSpecifiedTime)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (int note : { 36, 45, 52, 60, 67, 72 })
+        {
+            const double frequency = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+            const double seconds = std::clamp (750.0 / frequency + 0.6, 0.8, 3.0);
+            const auto string = pluckString (rate, note, seconds);
+            const auto window = static_cast<size_t> (std::round (std::ceil (0.02 * frequency) * rate / frequency));
+
+            double sumT = 0.0, sumL = 0.0, sumTT = 0.0, sumTL = 0.0, count = 0.0;
+
+            for (size_t start = static_cast<size_t> (0.1 * seconds * rate); start + window <= string.size(); start += window)
+            {
+                double energy = 0.0;
+                for (size_t i = start; i < start + window; ++i)
+                    energy += (double) string[i] * string[i];
+
+                const double t = (static_cast<double> (start) + 0.5 * static_cast<double> (window)) / rate;
+                const double level = 10.0 * std::log10 (energy / static_cast<double> (window));
+                sumT += t;
+                sumL += level;
+                sumTT += t * t;
+                sumTL += t * level;
+                count += 1.0;
+            }
+
+            const double slope = (count * sumTL - sumT * sumL) / (count * sumTT - sumT * sumT); // dB per second
+            EXPECT_NEAR (-60.0 / slope / seconds, 1.0, 0.15) << "note " << note << " at " << rate << " Hz";
+        }
+    }
 }
 
 // The block renderer against the direct formulas, per instrument, over seconds of low, middle and high

@@ -86,7 +86,13 @@ float oscillator (SynthVoice& voice, double sampleRate)
             const float y = line[(size_t) voice.karplusIndex];
             const int next = (voice.karplusIndex + 1) % length;
             const float g = voice.karplusFeedback * (voice.note == -1 ? 0.9985f : 1.0f);
-            line[(size_t) voice.karplusIndex] = (y + line[(size_t) next]) * g * 0.5f;
+            const float averaged = (y + line[(size_t) next]) * g * 0.5f;
+
+            // First-order all-pass: out = c x[n] + x[n - 1] - c out[n - 1].
+            const float c = voice.karplusAllpass;
+            voice.karplusAllpassOut = (c * averaged + voice.karplusAllpassIn) - c * voice.karplusAllpassOut;
+            voice.karplusAllpassIn = averaged;
+            line[(size_t) voice.karplusIndex] = voice.karplusAllpassOut;
             voice.karplusIndex = next;
             h = y * 0.95f;
             break;
