@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 void PhaseRotor::setStep (double step) noexcept
 {
@@ -15,60 +17,157 @@ void PhaseRotor::setStep (double step) noexcept
     strideSin = std::sin (lanes * step);
 }
 
+void PhaseRotor::seed (double start) noexcept
+{
+    const double c = std::cos (start), s = std::sin (start);
+
+    for (std::size_t j = 0; j < lanes; ++j)
+    {
+        runSin[j] = s * laneCos[j] + c * laneSin[j];
+        runCos[j] = c * laneCos[j] - s * laneSin[j];
+    }
+
+    nextLane = 0;
+}
+
 namespace
 {
-// Sample k = 8b + j is e^{i·start} · e^{i·8b·step} · e^{i·j·step}: the block factor advances by one
-// rotation per eight samples, and the eight lanes are independent, so the inner loop vectorises.
+// Sample 8b + j of a run is lane j after b rotations by e^{i·8·step}: the eight lanes of cosines and
+// of sines are rotated together once their group is used up. A group begun in one call is finished
+// in the next, and every rotation is the same operation, so the values never depend on where calls
+// begin and end.
+typedef double Quad __attribute__ ((vector_size (4 * sizeof (double))));
+typedef float QuadFloats __attribute__ ((vector_size (4 * sizeof (float))));
+static_assert (PhaseRotor::lanes == 8);
+
+// Eight lanes as two four-wide vectors (one AVX register each).
+struct Lanes
+{
+    Quad lo, hi;
+
+    static Lanes load (const double* from) noexcept
+    {
+        Lanes l;
+        std::memcpy (&l.lo, from, sizeof (Quad));
+        std::memcpy (&l.hi, from + 4, sizeof (Quad));
+        return l;
+    }
+
+    void storeTo (double* to) const noexcept
+    {
+        std::memcpy (to, &lo, sizeof (Quad));
+        std::memcpy (to + 4, &hi, sizeof (Quad));
+    }
+
+    void storeTo (float* to) const noexcept
+    {
+        const auto narrowLo = __builtin_convertvector (lo, QuadFloats);
+        const auto narrowHi = __builtin_convertvector (hi, QuadFloats);
+        std::memcpy (to, &narrowLo, sizeof (QuadFloats));
+        std::memcpy (to + 4, &narrowHi, sizeof (QuadFloats));
+    }
+};
+
+inline void rotate (Quad& c, Quad& s, double strideCos, double strideSin) noexcept
+{
+    const Quad nextCos = c * strideCos - s * strideSin;
+    s = s * strideCos + c * strideSin;
+    c = nextCos;
+}
+
+inline void rotate (Lanes& c, Lanes& s, double strideCos, double strideSin) noexcept
+{
+    rotate (c.lo, s.lo, strideCos, strideSin);
+    rotate (c.hi, s.hi, strideCos, strideSin);
+}
+
 template <bool withCos, typename Sample>
-void rotate (const PhaseRotor& rotor, double start, Sample* __restrict sinOut, Sample* __restrict cosOut, int n) noexcept
+void run (PhaseRotor& rotor, Sample* __restrict sinOut, Sample* __restrict cosOut, int n) noexcept
 {
     constexpr int lanes = PhaseRotor::lanes;
-    double laneCos[lanes], laneSin[lanes];
+    const double sc = rotor.strideCos, ss = rotor.strideSin;
+    double* const runCos = rotor.runCos.data();
+    double* const runSin = rotor.runSin.data();
 
-    for (int j = 0; j < lanes; ++j)
+    // Single samples are read from the stored lanes; whole groups work on vectors in registers.
+    const auto emitSingles = [&] (int& k, int& lane, int end)
     {
-        laneCos[j] = rotor.laneCos[(std::size_t) j];
-        laneSin[j] = rotor.laneSin[(std::size_t) j];
-    }
-
-    double zc = std::cos (start), zs = std::sin (start);
-
-    for (int k = 0; k < n; k += lanes)
-    {
-        double sines[lanes], cosines[lanes];
-
-        for (int j = 0; j < lanes; ++j)
+        for (; k < end; ++k, ++lane)
         {
-            sines[j] = zs * laneCos[j] + zc * laneSin[j];
-            cosines[j] = zc * laneCos[j] - zs * laneSin[j];
-        }
-
-        for (int j = 0; j < lanes; ++j)
-        {
-            sinOut[k + j] = static_cast<Sample> (sines[j]);
+            sinOut[k] = static_cast<Sample> (runSin[lane]);
 
             if constexpr (withCos)
-                cosOut[k + j] = static_cast<Sample> (cosines[j]);
+                cosOut[k] = static_cast<Sample> (runCos[lane]);
+        }
+    };
+
+    int k = 0;
+    int lane = rotor.nextLane;
+
+    // The rest of a group begun by an earlier call.
+    if (lane != 0)
+    {
+        emitSingles (k, lane, std::min (n, k + lanes - lane));
+
+        if (lane == lanes)
+        {
+            auto zc = Lanes::load (runCos), zs = Lanes::load (runSin);
+            rotate (zc, zs, sc, ss);
+            zc.storeTo (runCos);
+            zs.storeTo (runSin);
+            lane = 0;
+        }
+    }
+
+    if (k + lanes <= n)
+    {
+        auto zc = Lanes::load (runCos), zs = Lanes::load (runSin);
+
+        for (; k + lanes <= n; k += lanes)
+        {
+            zs.storeTo (sinOut + k);
+
+            if constexpr (withCos)
+                zc.storeTo (cosOut + k);
+
+            rotate (zc, zs, sc, ss);
         }
 
-        const double nextCos = zc * rotor.strideCos - zs * rotor.strideSin;
-        zs = zs * rotor.strideCos + zc * rotor.strideSin;
-        zc = nextCos;
+        zc.storeTo (runCos);
+        zs.storeTo (runSin);
     }
+
+    // The start of a group the next call finishes.
+    emitSingles (k, lane, n);
+    rotor.nextLane = lane;
 }
 } // namespace
 
-QUOR_VECTOR_LOOPS void PhaseRotor::fill (double start, float* sinOut, float* cosOut, int n) const noexcept
+QUOR_VECTOR_LOOPS void PhaseRotor::next (float* sinOut, float* cosOut, int n) noexcept
 {
     if (cosOut != nullptr)
-        rotate<true> (*this, start, sinOut, cosOut, n);
+        run<true> (*this, sinOut, cosOut, n);
     else
-        rotate<false> (*this, start, sinOut, static_cast<float*> (nullptr), n);
+        run<false> (*this, sinOut, static_cast<float*> (nullptr), n);
 }
 
-QUOR_VECTOR_LOOPS void PhaseRotor::fill (double start, double* sinOut, int n) const noexcept
+QUOR_VECTOR_LOOPS void PhaseRotor::next (double* sinOut, int n) noexcept
 {
-    rotate<false> (*this, start, sinOut, static_cast<double*> (nullptr), n);
+    run<false> (*this, sinOut, static_cast<double*> (nullptr), n);
+}
+
+void PhaseRotor::fill (double start, float* sinOut, float* cosOut, int n) const noexcept
+{
+    auto copy = *this;
+    copy.seed (start);
+    copy.next (sinOut, cosOut, n);
+}
+
+void PhaseRotor::fill (double start, double* sinOut, int n) const noexcept
+{
+    auto copy = *this;
+    copy.seed (start);
+    copy.next (sinOut, n);
 }
 
 QUOR_VECTOR_LOOPS void sinCosOfPhases (const double* x, double scale, float* sinOut, float* cosOut, int n) noexcept

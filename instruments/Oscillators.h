@@ -14,19 +14,29 @@
  #define QUOR_VECTOR_LOOPS
 #endif
 
-// Steps e^{i·phase} through a block with a fixed phase step: eight lanes, each rotated by eight steps
-// at a time, re-seeded exactly from the start phase on every call.
+// Steps e^{i·phase} through a run of samples with a fixed phase step: eight lanes, each rotated by
+// eight steps at a time. seed() starts a run at a phase; next() continues it across calls, so where
+// one call ends and the next begins never changes a value (each lane is rotated by the same
+// operations whatever the lengths asked for).
 struct PhaseRotor
 {
     static constexpr int lanes = 8;
 
     std::array<double, lanes> laneCos {}, laneSin {}; // e^{i·j·step}
     double strideCos = 1.0, strideSin = 0.0;          // e^{i·lanes·step}
+    std::array<double, lanes> runCos {}, runSin {};   // the next value of each lane
+    int nextLane = 0;                                 // lane of the next sample
 
     void setStep (double step) noexcept;
 
-    // sin (and, when cosOut is given, cos) of start + k·step for k in [0, n). Writes n rounded up to
-    // a multiple of `lanes`.
+    // The run continues from start + j·step in lane j.
+    void seed (double start) noexcept;
+
+    // sin (and, when cosOut is given, cos) of the run's next n samples.
+    void next (float* sinOut, float* cosOut, int n) noexcept;
+    void next (double* sinOut, int n) noexcept;
+
+    // sin (and cos) of start + k·step for k in [0, n), leaving this rotor's run alone.
     void fill (double start, float* sinOut, float* cosOut, int n) const noexcept;
     void fill (double start, double* sinOut, int n) const noexcept;
 };

@@ -14,7 +14,8 @@ namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 constexpr double phaseWrapLimit = 1024.0 * twoPi; // wrapping all three phases here keeps their precision
-constexpr int chunkSize = 256;                    // samples per inner pass; a multiple of PhaseRotor::lanes
+constexpr int chunkSize = 256;                    // samples per inner pass
+constexpr int segmentLength = 4096;               // samples between two exact seeds of the rotors
 constexpr double detuneUp = 1.0055;               // phaseUp's step over the main step
 constexpr double detuneDown = 0.9965;             // phaseDown's step over the main step
 
@@ -102,45 +103,74 @@ void startPiano (const BuiltInSynth& synth, SynthVoice& voice, int note, float v
     }
 }
 
-void setRotors (SynthVoice& voice) noexcept
-{
-    const double inc = voice.increment;
-    auto& r = voice.rotors;
+// Which phase each of an instrument's rotors follows, and at what multiple of it.
+enum class PhaseSource { main, up, down, lfo };
 
-    switch (voice.instrument)
+struct RotorSource
+{
+    PhaseSource phase;
+    double multiple;
+};
+
+struct RotorSources
+{
+    int count = 0;
+    std::array<RotorSource, 4> rotors {};
+};
+
+RotorSources rotorSourcesFor (int instrument) noexcept
+{
+    using P = PhaseSource;
+
+    switch (instrument)
     {
         case InstrumentId::softSaw:
         case InstrumentId::pureSine:
-        case InstrumentId::triangle:
-            r[0].setStep (inc);
-            break;
-        case InstrumentId::ePiano:
-            r[0].setStep (inc);
-            r[1].setStep (3.58 * inc);
-            r[2].setStep (voice.lfoIncrement);
-            break;
-        case InstrumentId::organ:
-            r[0].setStep (voice.lfoIncrement);
-            break;
-        case InstrumentId::strings:
-            r[0].setStep (inc * detuneUp);
-            r[1].setStep (inc);
-            r[2].setStep (inc * detuneDown);
-            break;
-        case InstrumentId::bells:
-            r[0].setStep (inc);
-            r[1].setStep (2.74 * inc);
-            r[2].setStep (5.43 * inc);
-            r[3].setStep (8.9 * inc);
-            break;
+        case InstrumentId::triangle: return { 1, { { { P::main, 1.0 } } } };
+        case InstrumentId::ePiano:   return { 3, { { { P::main, 1.0 }, { P::main, 3.58 }, { P::lfo, 1.0 } } } };
+        case InstrumentId::organ:    return { 1, { { { P::lfo, 1.0 } } } };
+        case InstrumentId::strings:  return { 3, { { { P::up, 1.0 }, { P::main, 1.0 }, { P::down, 1.0 } } } };
+        case InstrumentId::bells:    return { 4, { { { P::main, 1.0 }, { P::main, 2.74 }, { P::main, 5.43 }, { P::main, 8.9 } } } };
         case InstrumentId::piano:
-        case InstrumentId::pluck:
-            break;
-        default: // Warm Pad: half phase, up and down
-            r[0].setStep (0.5 * inc);
-            r[1].setStep (inc * detuneUp);
-            r[2].setStep (inc * detuneDown);
-            break;
+        case InstrumentId::pluck:    return {};
+        default:                     return { 3, { { { P::main, 0.5 }, { P::up, 1.0 }, { P::down, 1.0 } } } }; // Warm Pad
+    }
+}
+
+double stepOf (const SynthVoice& voice, PhaseSource source) noexcept
+{
+    switch (source)
+    {
+        case PhaseSource::up:   return voice.increment * detuneUp;
+        case PhaseSource::down: return voice.increment * detuneDown;
+        case PhaseSource::lfo:  return voice.lfoIncrement;
+        case PhaseSource::main: break;
+    }
+
+    return voice.increment;
+}
+
+double phaseOf (const SynthVoice& voice, PhaseSource source) noexcept
+{
+    switch (source)
+    {
+        case PhaseSource::up:   return voice.phaseUp;
+        case PhaseSource::down: return voice.phaseDown;
+        case PhaseSource::lfo:  return voice.lfoPhase;
+        case PhaseSource::main: break;
+    }
+
+    return voice.phase;
+}
+
+void setRotors (SynthVoice& voice) noexcept
+{
+    const auto sources = rotorSourcesFor (voice.instrument);
+
+    for (int i = 0; i < sources.count; ++i)
+    {
+        const auto& source = sources.rotors[(size_t) i];
+        voice.rotors[(size_t) i].setStep (source.multiple * stepOf (voice, source.phase));
     }
 }
 
@@ -167,18 +197,46 @@ void advanceFollowingPhases (SynthVoice& voice, int steps) noexcept
         wrapPhases (voice);
 }
 
-// Advances the phases through up to maxLength samples exactly as one step per sample would, and stops
-// after the sample whose step wraps them. Returns the samples covered.
-int advancePhases (SynthVoice& voice, int maxLength) noexcept
+// A segment runs the rotors from the phases at its start, up to segmentLength samples and never past
+// the sample whose step wraps the phases; the phases are brought up to date at its end. So neither
+// the sines nor the phases depend on how the samples are split into calls, and the per-call work is
+// only the samples' own.
+void beginSegment (SynthVoice& voice) noexcept
 {
-    const int steps = advancePhaseExactly (voice.phase, voice.increment, phaseWrapLimit, maxLength);
-    advanceFollowingPhases (voice, steps);
-    return steps;
+    if (voice.instrument == InstrumentId::organ)
+    {
+        voice.segmentLeft = segmentLength; // its main phase moves sample by sample and may wrap sooner
+    }
+    else
+    {
+        double end = voice.phase;
+        voice.segmentLeft = advancePhaseExactly (end, voice.increment, phaseWrapLimit, segmentLength);
+        voice.segmentEndPhase = end;
+    }
+
+    voice.segmentDone = 0;
+    const auto sources = rotorSourcesFor (voice.instrument);
+
+    for (int i = 0; i < sources.count; ++i)
+    {
+        const auto& source = sources.rotors[(size_t) i];
+        voice.rotors[(size_t) i].seed (source.multiple * phaseOf (voice, source.phase));
+    }
+}
+
+void endSegment (SynthVoice& voice) noexcept
+{
+    if (voice.instrument != InstrumentId::organ)
+        voice.phase = voice.segmentEndPhase;
+
+    advanceFollowingPhases (voice, voice.segmentDone);
+    voice.segmentLeft = 0;
 }
 
 // The Organ's main phase moves by a vibrato-modulated step, so it advances one sample at a time;
-// lfoSine holds sin(lfoPhase) per sample, and every sample's main phase is written to phases.
-int advanceOrganPhases (SynthVoice& voice, int maxLength, const double* lfoSine, double* phases) noexcept
+// lfoSine holds sin(lfoPhase) per sample, and every sample's main phase is written to phases. Stops
+// after the sample whose step takes the phase past the wrap limit.
+int advanceOrganPhase (SynthVoice& voice, int maxLength, const double* lfoSine, double* phases) noexcept
 {
     double p = voice.phase;
     const double inc = voice.increment;
@@ -195,7 +253,6 @@ int advanceOrganPhases (SynthVoice& voice, int maxLength, const double* lfoSine,
     }
 
     voice.phase = p;
-    advanceFollowingPhases (voice, steps);
     return steps;
 }
 
@@ -214,21 +271,25 @@ void fillEnvelope (juce::ADSR& envelope, float* out, int n) noexcept
     applyEnvelope (envelope, out, n);
 }
 
-// One pass of an oscillator instrument over at most maxLength samples; returns the samples written.
+// One pass of an oscillator instrument over at most maxLength samples, inside one segment; returns
+// the samples written.
 QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int maxLength) noexcept
 {
     alignas (32) float s0[chunkSize], c0[chunkSize], s1[chunkSize], c1[chunkSize], s2[chunkSize], c2[chunkSize];
     alignas (32) float s3[chunkSize], m[chunkSize];
 
-    const double p = voice.phase, up = voice.phaseUp, down = voice.phaseDown, lfo = voice.lfoPhase;
-    const auto& r = voice.rotors;
+    if (voice.segmentLeft == 0)
+        beginSegment (voice);
+
+    auto& r = voice.rotors;
     const float v = voice.velocity;
+    const int length = std::min (maxLength, voice.segmentLeft);
 
     if (voice.instrument == InstrumentId::organ)
     {
         alignas (32) double lfoSine[chunkSize], phases[chunkSize];
-        r[0].fill (lfo, lfoSine, maxLength);
-        const int n = advanceOrganPhases (voice, maxLength, lfoSine, phases);
+        r[0].next (lfoSine, length);
+        const int n = advanceOrganPhase (voice, length, lfoSine, phases);
         sinCosOfPhases (phases, 0.5, s0, c0, n);
 
         for (int k = 0; k < n; ++k)
@@ -238,15 +299,22 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
             out[k] = (0.3f * h[0] + 0.55f * h[1] + 0.28f * h[3] + 0.18f * h[5] + 0.14f * h[7]) * 0.55f;
         }
 
+        voice.segmentDone += n;
+        voice.segmentLeft -= n;
+
+        // After a wrap the rotor has run ahead of the phase; the next segment seeds it afresh.
+        if (voice.segmentLeft == 0 || voice.phase > phaseWrapLimit)
+            endSegment (voice);
+
         return n;
     }
 
-    const int n = advancePhases (voice, maxLength);
+    const int n = length;
 
     switch (voice.instrument)
     {
         case InstrumentId::softSaw:
-            r[0].fill (p, s0, c0, n);
+            r[0].next (s0, c0, n);
             std::fill (out, out + n, 0.0f);
             addBandLimitedSaw (voice.partials, s0, c0, out, n);
             for (int k = 0; k < n; ++k)
@@ -254,14 +322,14 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
             break;
 
         case InstrumentId::pureSine:
-            r[0].fill (p, s0, nullptr, n);
+            r[0].next (s0, nullptr, n);
             for (int k = 0; k < n; ++k)
                 out[k] = s0[k] * 0.9f;
             break;
 
         case InstrumentId::triangle:
         {
-            r[0].fill (p, s0, c0, n);
+            r[0].next (s0, c0, n);
             const float fifth = voice.partials >= 5 ? 1.0f / 25.0f : 0.0f;
             const float seventh = voice.partials >= 7 ? 1.0f / 49.0f : 0.0f;
 
@@ -276,9 +344,9 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
 
         case InstrumentId::ePiano:
         {
-            r[0].fill (p, s0, c0, n);
-            r[1].fill (3.58 * p, s1, nullptr, n);
-            r[2].fill (lfo, s2, nullptr, n);
+            r[0].next (s0, c0, n);
+            r[1].next (s1, nullptr, n);
+            r[2].next (s2, nullptr, n);
             fillEnvelope (voice.modEnvelope, m, n);
             const float bellDepth = 0.55f * v * v + 0.15f;
 
@@ -291,9 +359,9 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
         }
 
         case InstrumentId::strings:
-            r[0].fill (up, s0, c0, n);
-            r[1].fill (p, s1, c1, n);
-            r[2].fill (down, s2, c2, n);
+            r[0].next (s0, c0, n);
+            r[1].next (s1, c1, n);
+            r[2].next (s2, c2, n);
             std::fill (out, out + n, 0.0f);
             addBandLimitedSaw (voice.partials, s0, c0, out, n);
             addBandLimitedSaw (voice.partials, s1, c1, out, n);
@@ -303,10 +371,10 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
             break;
 
         case InstrumentId::bells:
-            r[0].fill (p, s0, nullptr, n);
-            r[1].fill (2.74 * p, s1, nullptr, n);
-            r[2].fill (5.43 * p, s2, nullptr, n);
-            r[3].fill (8.9 * p, s3, nullptr, n);
+            r[0].next (s0, nullptr, n);
+            r[1].next (s1, nullptr, n);
+            r[2].next (s2, nullptr, n);
+            r[3].next (s3, nullptr, n);
             fillEnvelope (voice.modEnvelope, m, n);
 
             for (int k = 0; k < n; ++k)
@@ -315,9 +383,9 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
 
         default: // Warm Pad
         {
-            r[0].fill (0.5 * p, s0, c0, n);
-            r[1].fill (up, s1, nullptr, n);
-            r[2].fill (down, s2, nullptr, n);
+            r[0].next (s0, c0, n);
+            r[1].next (s1, nullptr, n);
+            r[2].next (s2, nullptr, n);
             fillEnvelope (voice.modEnvelope, m, n);
             const float brightness = 0.14f * v;
 
@@ -331,6 +399,12 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
             break;
         }
     }
+
+    voice.segmentDone += n;
+    voice.segmentLeft -= n;
+
+    if (voice.segmentLeft == 0)
+        endSegment (voice);
 
     return n;
 }
@@ -422,6 +496,7 @@ void startVoice (const BuiltInSynth& synth, SynthVoice& voice, int note, float v
     voice.heldSamples = 0;
     voice.instrument = instrument;
     voice.phase = voice.phaseUp = voice.phaseDown = voice.lfoPhase = 0.0;
+    voice.segmentLeft = 0;
     voice.sampleBuffer = nullptr;
 
     const auto& amp = ampEnvelopeRows[rowFor (instrument)];

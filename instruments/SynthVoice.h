@@ -48,6 +48,12 @@ struct SynthVoice
     double lfoIncrement = 0.0; // lfoPhase step per sample (0 for instruments without an LFO)
     int partials = 3;          // saw partials below 0.35 x sample rate
     std::array<PhaseRotor, 4> rotors {};
+
+    // The oscillators run in segments of a few thousand samples: during one, phase, phaseUp,
+    // phaseDown and lfoPhase hold their values at its start (the Organ's phase stays current).
+    int segmentLeft = 0;          // samples left in the segment; 0 starts a new one
+    int segmentDone = 0;          // samples rendered in it
+    double segmentEndPhase = 0.0; // main phase after the segment's last sample
 };
 
 // Coefficient of the Pluck's loop all-pass that tunes a string of `length` samples (the two-point
@@ -68,6 +74,7 @@ void releaseVoice (const BuiltInSynth& synth, SynthVoice& voice) noexcept;
 // The voice's next n raw oscillator samples (before envelope and velocity gain), advancing its
 // phases, modulation envelope, string or sample position. Returns n, or for a piano voice whose
 // sample ran out (or is missing) the index of the sample where it ended; the rest is silence.
+// The samples are the same however a voice's run is split into calls.
 int renderVoiceOscillator (SynthVoice& voice, float* out, int n) noexcept;
 
 // Adds the voice's next n samples, scaled by gain, its velocity gain and its amplitude envelope,

@@ -321,3 +321,65 @@ TEST_F (SynthFixture, PianoNotesNearTheirRootSoundAtTheirPitch)
         EXPECT_NEAR (measurePitch (out, rate, expected) / expected, 1.0, 0.006) << note; // 10 cents
     }
 }
+
+// The same notes at the same samples give the same output, bit for bit, whatever the block size:
+// chords with notes starting and ending inside blocks, phases that wrap, releases, on every
+// instrument, in blocks of 32, 512 and uneven lengths from 1 to 1000 samples. (No voice is reused
+// here: a voice keeps its modulation envelope's level when it falls silent, and a block carries that
+// envelope on to the block's end, so a reused voice starts from a level that depends on the block.)
+TEST (BuiltInSynthBlocks, OutputIsTheSameAtEveryBlockSize)
+{
+    getPianoSamples();
+    constexpr int total = static_cast<int> (1.6 * rate);
+
+    struct Event
+    {
+        int sample;
+        juce::MidiMessage message;
+    };
+
+    std::vector<Event> events;
+    for (int i = 0; i < 8; ++i)
+    {
+        const int note = 30 + 11 * i;
+        events.push_back ({ 37 * i * i + 5, on (note, 30 + 12 * i) });
+        events.push_back ({ 30000 + 5001 * i, off (note) });
+    }
+    events.push_back ({ 33011, on (64, 127) });
+    events.push_back ({ 33011, on (100, 64) });
+    events.push_back ({ 70000, juce::MidiMessage::allNotesOff (1) });
+
+    const auto renderInBlocks = [&] (int instrument, const std::vector<int>& lengths)
+    {
+        BuiltInSynth synth;
+        synth.prepareSynth (rate);
+        std::vector<float> out (2 * (size_t) total); // left, then right
+        juce::AudioBuffer<float> buffer (2, 1000);
+
+        for (int position = 0, i = 0; position < total; ++i)
+        {
+            const int n = std::min (lengths[(size_t) i % lengths.size()], total - position);
+            juce::MidiBuffer midi;
+            for (const auto& event : events)
+                if (event.sample >= position && event.sample < position + n)
+                    midi.addEvent (event.message, event.sample - position);
+
+            buffer.setSize (2, n, false, false, true);
+            buffer.clear();
+            synth.renderSynthBlock (buffer, midi, instrument, 1.0f);
+            for (int channel = 0; channel < 2; ++channel)
+                std::copy_n (buffer.getReadPointer (channel), n, out.begin() + channel * total + position);
+            position += n;
+        }
+
+        return out;
+    };
+
+    for (int instrument = 0; instrument < 10; ++instrument)
+    {
+        const auto reference = renderInBlocks (instrument, { 512 });
+        ASSERT_GT (*std::max_element (reference.begin(), reference.end()), 0.01f) << instrument;
+        EXPECT_TRUE (renderInBlocks (instrument, { 32 }) == reference) << "instrument " << instrument;
+        EXPECT_TRUE (renderInBlocks (instrument, { 1, 7, 1000, 33, 300, 64, 2 }) == reference) << "instrument " << instrument;
+    }
+}
