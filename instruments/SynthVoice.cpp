@@ -256,13 +256,42 @@ int advanceOrganPhase (SynthVoice& voice, int maxLength, const double* lfoSine, 
     return steps;
 }
 
-// Multiplies the envelope's next n values into samples. JUCE skips the per-sample stage logic while
-// the envelope sustains or is idle.
+// Multiplies the envelope's next n values into samples, exactly as JUCE's applyEnvelopeToBuffer
+// does, but stepping a local copy so its level stays in a register: envelopes that move (attack,
+// decay, release) are the bulk of the work when notes start and end all the time. Two values in a
+// row at the sustain level mean the envelope sustains (it moves strictly in every other stage), and
+// the rest of the run is one multiplication by that level.
 void applyEnvelope (juce::ADSR& envelope, float* samples, int n) noexcept
 {
-    float* channels[] = { samples };
-    juce::AudioBuffer<float> view (channels, 1, n);
-    envelope.applyEnvelopeToBuffer (view, 0, n);
+    if (! envelope.isActive())
+    {
+        std::fill (samples, samples + n, 0.0f);
+        return;
+    }
+
+    auto local = envelope;
+    const float sustain = local.getParameters().sustain;
+    float previous = -1.0f;
+    int k = 0;
+
+    for (; k < n; ++k)
+    {
+        const float level = local.getNextSample();
+        samples[k] *= level;
+
+        if (level == sustain && previous == sustain)
+        {
+            ++k;
+            break;
+        }
+
+        previous = level;
+    }
+
+    for (; k < n; ++k)
+        samples[k] *= sustain;
+
+    envelope = local;
 }
 
 void fillEnvelope (juce::ADSR& envelope, float* out, int n) noexcept
