@@ -11,6 +11,19 @@
 #include "instruments/InstrumentTable.h"
 #include "instruments/PianoSamples.h"
 
+namespace
+{
+// Runs that must play the same notes every time (the end-to-end tests) fix the generator's seed with
+// this environment variable, a whole number; otherwise juce::Random seeds itself from the clock.
+void seedFromEnvironment (juce::Random& random)
+{
+    const auto seed = juce::SystemStats::getEnvironmentVariable ("QUOR_RANDOM_SEED", {}).trim();
+
+    if (seed.isNotEmpty() && seed.containsOnly ("0123456789"))
+        random.setSeed (seed.getLargeIntValue());
+}
+} // namespace
+
 QuorAudioProcessor::QuorAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       valueTreeState (*this, nullptr, "QuorState", createParameterLayout())
@@ -41,6 +54,7 @@ QuorAudioProcessor::QuorAudioProcessor()
 
     applyFactoryPreset (valueTreeState, getFactoryPresets().front());
     currentPreset = 0;
+    seedFromEnvironment (random);
 
     // The standalone application sounds by itself on instrument 0; a plug-in sends MIDI to its host.
     useBuiltInSound = isStandaloneForm();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 std::unique_ptr<QuorAudioProcessor> makeProcessor (juce::AudioProcessor::WrapperType type)
@@ -29,6 +31,21 @@ TEST (ProcessorCore, StartsOnFactoryPresetZeroNotTheLayoutDefaults)
     EXPECT_EQ (valueOf (*processor, "aVelMin"), 70.0f);
     EXPECT_EQ (valueOf (*processor, "aRest4"), 1.0f);
     EXPECT_EQ (valueOf (*processor, "aRest3"), 0.0f);
+}
+
+TEST (ProcessorCore, TheEnvironmentCanFixTheSeed)
+{
+    for (const auto* text : { "4321", " 4321\n" })
+    {
+        ::setenv ("QUOR_RANDOM_SEED", text, 1);
+        auto processor = makeProcessor (juce::AudioProcessor::wrapperType_LV2);
+        ::unsetenv ("QUOR_RANDOM_SEED");
+
+        juce::Random expected (4321);
+
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (processor->random.nextInt(), expected.nextInt()) << text;
+    }
 }
 
 TEST (ProcessorCore, StandaloneAndUndefinedSoundByThemselvesPluginsSendToTheHost)

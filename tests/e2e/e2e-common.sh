@@ -63,6 +63,10 @@ run_group()
 
 source "$source_dir/scripts/private-jack.sh"
 
+# The programs draw their notes from a fixed seed: every run plays the same notes and rests, so what
+# the checks count does not depend on chance.
+export QUOR_RANDOM_SEED=42
+
 # A dummy JACK server under a free name of the pool; every JACK client of the script uses it.
 start_jack()
 {
