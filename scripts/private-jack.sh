@@ -6,9 +6,10 @@
 # pool, never a new name per run: every run reclaims what an earlier, killed run left behind.
 quor_jack_names=(quor-jack-1 quor-jack-2 quor-jack-3 quor-jack-4 quor-jack-5)
 
-# quor_jack_answers NAME: true when a JACK server runs under that name.
+# quor_jack_answers NAME: true when a JACK server runs under that name. A server that is starting or
+# going away can leave a client waiting: give up on it after five seconds.
 quor_jack_answers() {
-    JACK_DEFAULT_SERVER=$1 JACK_NO_START_SERVER=1 jack_lsp >/dev/null 2>&1
+    JACK_DEFAULT_SERVER=$1 JACK_NO_START_SERVER=1 timeout 5 jack_lsp >/dev/null 2>&1
 }
 
 # quor_jack_started NAME PID: waits up to 15 s for the server started as PID to answer under NAME;
@@ -27,23 +28,30 @@ quor_jack_started() {
     return 1
 }
 
-# quor_start_jack LAUNCHER: for each free name of the pool, calls LAUNCHER NAME, which starts jackd
+# quor_start_jack LAUNCHER: takes a free name of the pool, calls LAUNCHER NAME, which starts jackd
 # under that name in the background and sets quor_jack_pid (each caller tracks its processes its own
-# way); exports JACK_DEFAULT_SERVER for the first server that comes up. Other runs on the same
-# machine may hold every name for a while: then it waits for one to come free, up to
-# QUOR_JACK_WAIT seconds (60). False when no server comes up in that time.
+# way), and exports JACK_DEFAULT_SERVER once that server answers. A run holds its name's lock file
+# from before the start until the run ends (the server inherits it), so two runs starting at the
+# same moment never take the same name, and none mistakes the other's server for its own. A name
+# whose server answers without its lock held (left by a killed run) is passed over. When other runs
+# on the machine hold every name it waits for one, up to QUOR_JACK_WAIT seconds (60) in all.
+# False when no server came up.
 quor_start_jack() {
-    local launcher=$1 name deadline=$((SECONDS + ${QUOR_JACK_WAIT:-60}))
-    while :; do
+    local launcher=$1 name lock deadline=$((SECONDS + ${QUOR_JACK_WAIT:-60}))
+    while ((SECONDS < deadline)); do
         for name in "${quor_jack_names[@]}"; do
-            quor_jack_answers "$name" && continue
-            "$launcher" "$name"
-            if quor_jack_started "$name" "$quor_jack_pid"; then
-                export JACK_DEFAULT_SERVER=$name
-                return 0
+            ((SECONDS < deadline)) || break
+            exec {lock}>>"/tmp/$name.$UID.lock" || continue
+            if flock -n "$lock" && ! quor_jack_answers "$name"; then
+                "$launcher" "$name"
+                if quor_jack_started "$name" "$quor_jack_pid"; then
+                    export JACK_DEFAULT_SERVER=$name
+                    return 0
+                fi
             fi
+            exec {lock}>&-
         done
-        ((SECONDS < deadline)) || return 1
         sleep 1
     done
+    return 1
 }

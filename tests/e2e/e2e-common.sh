@@ -89,10 +89,10 @@ wait_for_port()
 {
     local port=$1 seconds=${2:-30}
     for _ in $(seq $((seconds * 4))); do
-        jack_lsp 2> /dev/null | grep -qxF "$port" && return 0
+        timeout 5 jack_lsp 2> /dev/null | grep -qxF "$port" && return 0
         sleep 0.25
     done
-    jack_lsp >&2 || true
+    timeout 5 jack_lsp >&2 || true
     fail "no JACK port $port after $seconds s"
 }
 
