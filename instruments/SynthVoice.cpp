@@ -256,48 +256,10 @@ int advanceOrganPhase (SynthVoice& voice, int maxLength, const double* lfoSine, 
     return steps;
 }
 
-// Multiplies the envelope's next n values into samples, exactly as JUCE's applyEnvelopeToBuffer
-// does, but stepping a local copy so its level stays in a register: envelopes that move (attack,
-// decay, release) are the bulk of the work when notes start and end all the time. Two values in a
-// row at the sustain level mean the envelope sustains (it moves strictly in every other stage), and
-// the rest of the run is one multiplication by that level.
-void applyEnvelope (juce::ADSR& envelope, float* samples, int n) noexcept
-{
-    if (! envelope.isActive())
-    {
-        std::fill (samples, samples + n, 0.0f);
-        return;
-    }
-
-    auto local = envelope;
-    const float sustain = local.getParameters().sustain;
-    float previous = -1.0f;
-    int k = 0;
-
-    for (; k < n; ++k)
-    {
-        const float level = local.getNextSample();
-        samples[k] *= level;
-
-        if (level == sustain && previous == sustain)
-        {
-            ++k;
-            break;
-        }
-
-        previous = level;
-    }
-
-    for (; k < n; ++k)
-        samples[k] *= sustain;
-
-    envelope = local;
-}
-
-void fillEnvelope (juce::ADSR& envelope, float* out, int n) noexcept
+void fillEnvelope (VoiceEnvelope& envelope, float* out, int n) noexcept
 {
     std::fill (out, out + n, 1.0f);
-    applyEnvelope (envelope, out, n);
+    envelope.applyTo (out, n);
 }
 
 // One pass of an oscillator instrument over at most maxLength samples, inside one segment; returns
@@ -598,7 +560,7 @@ QUOR_VECTOR_LOOPS void renderVoice (SynthVoice& voice, float* dry, float* send, 
         const bool ended = played < length;
 
         // A piano voice whose sample ran out is silent (and idle) from that sample on.
-        applyEnvelope (voice.ampEnvelope, raw, ended ? played + 1 : length);
+        voice.ampEnvelope.applyTo (raw, ended ? played + 1 : length);
 
         if (ended)
             voice.ampEnvelope.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instruments/Oscillators.h"
+#include "instruments/VoiceEnvelope.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -18,8 +19,8 @@ enum : int { warmPad = 0, softSaw, pureSine, triangle, piano, ePiano, organ, str
 // One note of one built-in instrument. Idle while its amplitude envelope is not active.
 struct SynthVoice
 {
-    juce::ADSR ampEnvelope;
-    juce::ADSR modEnvelope; // read by the Warm Pad, E-Piano and Bells
+    VoiceEnvelope ampEnvelope;
+    VoiceEnvelope modEnvelope; // read by the Warm Pad, E-Piano and Bells
     double phase = 0.0;     // main oscillator phase, radians
     double phaseUp = 0.0;   // partial detuned up (increment x 1.0055)
     double phaseDown = 0.0; // partial detuned down (increment x 0.9965)
