@@ -2,6 +2,7 @@
 // (run under xvfb-run).
 #include "editor/QuorAudioProcessorEditor.h"
 #include "engine/QuorAudioProcessor.h"
+#include "support/RepaintRecorder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,10 +23,33 @@ struct Window
         processor.eventCount = 30;
     }
 
+    // What the audio thread shows between two ticks while a busy preset plays with the auto-sweep:
+    // a new note (alternating scales, moving over the keys and the strip) with its history entry,
+    // the sweep and the beat moving on, the output level changing.
+    void advance()
+    {
+        ++tick;
+        const int note = 48 + (tick * 7) % 37;
+        const int side = tick % 2;
+        processor.soundingNote = note;
+        processor.lastNote = note;
+        processor.lastNoteScale = side;
+        processor.lastNoteIndex = note % 12;
+        processor.lastVelocity = 60 + (tick * 13) % 60;
+        processor.currentBeat = processor.currentBeat.load() + 0.26;
+        processor.liveMorphPercent = std::fmod (processor.liveMorphPercent.load() + 0.37, 100.0);
+        processor.outputPeak = 0.2f + 0.15f * (float) (tick % 5);
+        const auto count = processor.eventCount.load();
+        processor.eventRing[count % QuorAudioProcessor::eventRingSize] = note | (side << 8) | (processor.lastVelocity.load() << 10);
+        processor.eventCount = count + 1;
+    }
+
     juce::ScopedJuceInitialiser_GUI gui;
     QuorAudioProcessor processor;
     QuorAudioProcessorEditor editor { processor };
+    RepaintRecorder window { editor };
     juce::Image image { juce::Image::ARGB, 920, 738, true };
+    int tick = 0;
 };
 
 Window& window()
@@ -60,28 +84,44 @@ void BM_MainViewOnly (benchmark::State& state)
 }
 BENCHMARK (BM_MainViewOnly)->Unit (benchmark::kMillisecond);
 
-// What one timer tick repaints while a note sounds: the header band, both keyboards and the output
-// panel with the main view behind them.
+// One tick of the editor's timer while playing, as the window does it: the processor moves on (see
+// advance), the timer asks for repaints, and the region asked for is painted.
 void BM_TimerTickRepaint (benchmark::State& state)
 {
     auto& w = window();
-    auto& e = w.editor;
-    juce::RectangleList<int> regions;
-    regions.add ({ 0, 0, 920, 60 });
-    for (auto* c : std::initializer_list<juce::Component*> { &e.keyboardA, &e.keyboardB, &e.outputPanel })
-        regions.add (c->getBounds());
+    w.processor.valueTreeState.getParameter ("autoSweep")->setValueNotifyingHost (1.0f);
+    w.window.paintRegion (w.image, { w.image.getBounds() });
 
-    int note = 60;
     for (auto _ : state)
     {
-        w.processor.soundingNote = 60 + (note++ % 12); // a new note every tick: nothing stays cached
-        juce::Graphics g (w.image);
-        g.reduceClipRegion (regions);
-        e.paintEntireComponent (g, false);
+        w.advance();
+        w.editor.timerCallback();
+        w.window.paintRegion (w.image, w.window.takeDirtyRegion());
         benchmark::DoNotOptimize (w.image.getPixelAt (10, 10));
     }
 }
 BENCHMARK (BM_TimerTickRepaint)->Unit (benchmark::kMillisecond);
+
+void BM_Debug (benchmark::State& state)
+{
+    auto& w = window();
+    w.processor.valueTreeState.getParameter ("autoSweep")->setValueNotifyingHost (1.0f);
+    for (auto _ : state)
+    {
+        w.advance();
+        w.editor.timerCallback();
+        auto r = w.window.takeDirtyRegion();
+        r.add (juce::Rectangle<int> (2, 300, 1, 1));
+        for (auto& rr : r) {
+            auto t0 = juce::Time::getMillisecondCounterHiRes();
+            for (int i = 0; i < 200; ++i) w.window.paintRegion (w.image, { rr });
+            std::cerr << rr.toString() << " " << (juce::Time::getMillisecondCounterHiRes() - t0) * 5.0 << "us | ";
+        }
+        std::cerr << "\n";
+        w.window.paintRegion (w.image, r);
+    }
+}
+BENCHMARK (BM_Debug)->Iterations (5);
 
 // The first frame of a new window: the plates and the cached lights are rendered as well.
 void BM_FirstFrame (benchmark::State& state)

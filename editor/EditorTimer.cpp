@@ -32,26 +32,33 @@ void QuorAudioProcessorEditor::timerCallback()
 
     outputPanel.pollMidiDevices();
 
-    mainView.repaint (0, 0, mainView.getWidth(), 60);
+    // The header's light and status word follow the transport.
+    if (const bool playing = processor.isPlaying.load(); playing != shownPlaying)
+    {
+        shownPlaying = playing;
+        mainView.repaint (0, 0, mainView.getWidth(), 60);
+    }
 
     // The timing cards show the generator's latest Random choice.
-    if ((int) rawValue ("intervalMode") == 2 || (int) rawValue ("lengthMode") == 2)
+    const auto randomChoices = std::pair { processor.randomIntervalIndex.load(), processor.randomLengthIndex.load() };
+    if (((int) rawValue ("intervalMode") == 2 || (int) rawValue ("lengthMode") == 2) && randomChoices != shownRandomChoices)
         mainView.repaint (timingPanelBounds);
+    shownRandomChoices = randomChoices;
 }
 
-// The widgets that show the generator's live state are repainted when a value they show has
-// changed since the last tick (their parameters repaint them by themselves). The output panel's
-// level meter decays with every paint, so it is repainted on every tick.
+// The widgets that show the generator's live state repaint what changed since the last tick
+// (their parameters repaint them by themselves): the keyboards the keys that lost or gained the
+// light, the output panel the parts of its display whose values changed and its level meter,
+// the others all of themselves.
 void QuorAudioProcessorEditor::repaintLiveWidgets()
 {
     auto& p = processor;
-    const double sounding = p.soundingNote.load(), scale = p.lastNoteScale.load(), index = p.lastNoteIndex.load(),
-                 velocity = p.lastVelocity.load();
     const bool sweeping = rawValue ("autoSweep") > 0.5f;
 
+    keyboardA.repaintChangedLight();
+    keyboardB.repaintChangedLight();
+
     const std::pair<juce::Component*, LiveValues> widgets[] = {
-        { &keyboardA, { sounding, scale, index, velocity, rawValue ("aRoot") } },
-        { &keyboardB, { sounding, scale, index, velocity, rawValue ("bRoot") } },
         { &restSelectorA, { (double) p.currentRest.load(), (double) p.currentRestScale.load() } },
         { &restSelectorB, { (double) p.currentRest.load(), (double) p.currentRestScale.load() } },
         { &morphBar, { sweeping ? 1.0 : 0.0, sweeping ? p.liveMorphPercent.load() : 0.0, (double) p.morphCC.load(),
@@ -68,7 +75,7 @@ void QuorAudioProcessorEditor::repaintLiveWidgets()
         }
     }
 
-    outputPanel.repaint();
+    outputPanel.repaintChangedDisplay();
 }
 
 void QuorAudioProcessorEditor::updateModeVisibility()

@@ -7,6 +7,8 @@
 
 #include <BinaryData.h>
 
+#include <tuple>
+
 using namespace ui;
 
 namespace editor
@@ -58,12 +60,15 @@ void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int>
     g.drawText (text, area.toFloat(), j, true);
 }
 
+// The panels' corner radius: a plate covers everything under it this far inside its edges.
+constexpr int panelCornerRadius = 10;
+
 // A panel without its accent tab: the plate, two screws and the title, which moves right to make
 // room for a tab.
 void drawPanel (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, bool withTab)
 {
     const int x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth();
-    drawMetalPlate (g, bounds.toFloat(), 10.0f, true);
+    drawMetalPlate (g, bounds.toFloat(), (float) panelCornerRadius, true);
     drawScrew (g, { (float) x + 10.0f, (float) y + 10.0f }, 42.0f, 10.0f);
     drawScrew (g, { (float) (x + w) - 10.0f, (float) y + 10.0f }, -20.0f, 10.0f);
 
@@ -86,20 +91,6 @@ void drawPanelTab (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Colour 
 
 // A lit button's halo reaches this far beyond it (glow radius 15 and the glow image's margin).
 constexpr int haloReach = 24;
-
-// Draws a button's halo; returns the area it covers, or an empty one when there is none to draw here.
-juce::Rectangle<int> drawHalo (juce::Graphics& g, ui::CachedDrawing& cache, const juce::Button& button, juce::Colour colour,
-                               float amount)
-{
-    const auto area = button.getBounds().expanded (haloReach);
-
-    if (amount <= 0.01f || ! g.clipRegionIntersects (area))
-        return {};
-
-    cache.draw (g, area, { ui::keyOf (colour), ui::keyOf (amount), ui::keyOf (button.getBounds()) },
-                [&] (juce::Graphics& layer) { drawButtonGlow (layer, button, colour, amount, 4.0f); });
-    return area;
-}
 
 void drawSliderCaption (juce::Graphics& g, float alpha, const juce::Slider& slider, const juce::String& caption)
 {
@@ -160,13 +151,15 @@ void QuorAudioProcessorEditor::paintMainView (juce::Graphics& g)
 {
     const int width = mainView.getWidth(), height = mainView.getHeight();
     const juce::Rectangle<int> view (0, 0, width, height);
-    const auto drawPanels = [this] (juce::Graphics& layer) {
-        drawPanel (layer, scalePanelBoundsA, "SCALE A", true);
-        drawPanel (layer, scalePanelBoundsB, "SCALE B", true);
-        drawPanel (layer, timingPanelBounds, "TIMING", false);
-        drawPanel (layer, morphPanelBounds, "SCALE MORPH", false);
-        drawPanel (layer, outputPanelBounds, "OUTPUT", false);
-        drawPanel (layer, presetsPanelBounds, "PRESETS", false);
+    const std::tuple<const juce::Rectangle<int>&, const char*, bool> panels[] = {
+        { scalePanelBoundsA, "SCALE A", true }, { scalePanelBoundsB, "SCALE B", true },
+        { timingPanelBounds, "TIMING", false }, { morphPanelBounds, "SCALE MORPH", false },
+        { outputPanelBounds, "OUTPUT", false }, { presetsPanelBounds, "PRESETS", false },
+    };
+    const auto drawPanels = [&] (juce::Graphics& layer) {
+        for (const auto& [bounds, title, withTab] : panels)
+            if (layer.clipRegionIntersects (bounds))
+                drawPanel (layer, bounds, title, withTab);
     };
 
     // The backplate with the logo and the panel plates, as one image.
@@ -178,21 +171,32 @@ void QuorAudioProcessorEditor::paintMainView (juce::Graphics& g)
 
     // Halos lie under the panel plates: where a halo reaches a plate, the plate is drawn again over
     // it, straight onto the halo as the plates' own drawing would be (a plate's soft edges laid over
-    // a halo from an image would differ).
-    const auto drawUnderPanels = [&] (juce::Rectangle<int> haloArea) {
-        if (haloArea.isEmpty())
+    // a halo from an image would differ). Inside a plate, away from its edges, the plate covers
+    // the halo whole, so there neither is drawn: the plates' image already shows it.
+    const auto drawHaloUnderPanels = [&] (ui::CachedDrawing& cache, const juce::Button& button, juce::Colour colour, float amount) {
+        const auto area = button.getBounds().expanded (haloReach);
+        if (amount <= 0.01f)
             return;
+
+        juce::RectangleList<int> shown (area);
+        for (const auto& panel : panels)
+            shown.subtract (std::get<0> (panel).reduced (panelCornerRadius));
+
         juce::Graphics::ScopedSaveState state (g);
-        if (g.reduceClipRegion (haloArea))
-            drawPanels (g);
+        if (! g.reduceClipRegion (shown))
+            return;
+
+        cache.draw (g, area, { ui::keyOf (colour), ui::keyOf (amount), ui::keyOf (button.getBounds()) },
+                    [&] (juce::Graphics& layer) { drawButtonGlow (layer, button, colour, amount, 4.0f); });
+        drawPanels (g);
     };
-    drawUnderPanels (drawHalo (g, haloCaches[0], freezeButton, freezeHaloColour, getLitAmount (freezeButton)));
-    drawUnderPanels (drawHalo (g, haloCaches[1], autoSweepButton, kAmber, getLitAmount (autoSweepButton)));
+    drawHaloUnderPanels (haloCaches[0], freezeButton, freezeHaloColour, getLitAmount (freezeButton));
+    drawHaloUnderPanels (haloCaches[1], autoSweepButton, kAmber, getLitAmount (autoSweepButton));
     if (transportButton.isVisible())
-        drawUnderPanels (drawHalo (g, haloCaches[2], transportButton, kGreen, transportButton.getToggleState() ? 1.0f : 0.0f));
+        drawHaloUnderPanels (haloCaches[2], transportButton, kGreen, transportButton.getToggleState() ? 1.0f : 0.0f);
     haloCaches.resize (3 + presetButtons.size());
     for (size_t i = 0; i < presetButtons.size(); ++i)
-        drawUnderPanels (drawHalo (g, haloCaches[3 + i], *presetButtons[i], kTextLight, getLitAmount (*presetButtons[i]) * 0.8f));
+        drawHaloUnderPanels (haloCaches[3 + i], *presetButtons[i], kTextLight, getLitAmount (*presetButtons[i]) * 0.8f);
 
     // Header: title, playing light and status word, as far as the FREEZE button leaves room.
     if (g.clipRegionIntersects ({ 0, 0, width, 60 }))

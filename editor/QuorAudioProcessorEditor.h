@@ -20,6 +20,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QuorAudioProcessor;
@@ -143,10 +145,12 @@ public:
     // Standalone form only: keeps the keyboard focus on the editor, for the space bar.
     std::unique_ptr<editor::KeyboardFocusKeeper> focusKeeper;
 
-    // What the live widgets showed when last repainted: keyboards A and B, rest strips A and B,
-    // morph bar.
+    // What the live widgets showed when last repainted: rest strips A and B, morph bar; and what
+    // the header and the Random timing cards showed.
     using LiveValues = std::vector<double>;
-    std::array<LiveValues, 5> shownLiveValues;
+    std::array<LiveValues, 3> shownLiveValues;
+    std::optional<bool> shownPlaying;
+    std::pair<int, int> shownRandomChoices { -2, -2 };
 
     // Parts of the main view kept as images: the plates (once per size), the header light and the
     // button halos (once per light level).

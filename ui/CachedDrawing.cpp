@@ -12,13 +12,30 @@ int directDrawings = 0;
 void drawCachedImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement)
 {
     juce::Graphics::ScopedSaveState state (g);
-    g.setOpacity (1.0f);
 
     if (placement.isOnlyTranslation() && juce::approximatelyEqual (placement.getTranslationX(), std::round (placement.getTranslationX()))
         && juce::approximatelyEqual (placement.getTranslationY(), std::round (placement.getTranslationY())))
-        g.drawImageAt (image, juce::roundToInt (placement.getTranslationX()), juce::roundToInt (placement.getTranslationY()));
+    {
+        // Drawn in bands, only those the clip reaches: the renderer builds an edge table of every
+        // row of an image it draws, though a repaint often needs a few small pieces of a big one.
+        g.setOpacity (1.0f);
+        const auto x = juce::roundToInt (placement.getTranslationX()), y = juce::roundToInt (placement.getTranslationY());
+        constexpr int bandHeight = 32;
+
+        for (int top = 0; top < image.getHeight(); top += bandHeight)
+        {
+            const juce::Rectangle<int> band (0, top, image.getWidth(), std::min (bandHeight, image.getHeight() - top));
+            const auto shown = g.getClipBounds().getIntersection (band.translated (x, y));
+
+            if (! shown.isEmpty() && g.clipRegionIntersects (shown))
+                g.drawImageAt (image.getClippedImage (shown.translated (-x, -y)), shown.getX(), shown.getY());
+        }
+    }
     else
+    {
+        g.setOpacity (1.0f);
         g.drawImageTransformed (image, placement);
+    }
 }
 
 CachedDrawing::ScopedDirectDrawing::ScopedDirectDrawing() noexcept { ++directDrawings; }
@@ -27,33 +44,68 @@ CachedDrawing::ScopedDirectDrawing::~ScopedDirectDrawing() { --directDrawings; }
 void CachedDrawing::draw (juce::Graphics& g, juce::Rectangle<int> area, const Key& key,
                           const std::function<void (juce::Graphics&)>& painter)
 {
+    drawCached (g, area, key, false, painter);
+}
+
+void CachedDrawing::drawMovable (juce::Graphics& g, juce::Rectangle<int> area, const Key& key,
+                                 const std::function<void (juce::Graphics&)>& painter)
+{
+    drawCached (g, area, key, true, painter);
+}
+
+void CachedDrawing::drawCached (juce::Graphics& g, juce::Rectangle<int> area, const Key& key, bool movable,
+                                const std::function<void (juce::Graphics&)>& painter)
+{
     if (area.isEmpty())
         return;
+
+    // A movable drawing is made in the area's own coordinates.
+    const auto origin = movable ? area.getPosition() : juce::Point<int>();
 
     if (directDrawings > 0)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (area);
+        g.setOrigin (origin);
         painter (g);
         return;
     }
 
     const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const bool sameArea = movable ? area.getWidth() == renderedArea.getWidth() && area.getHeight() == renderedArea.getHeight()
+                                  : area == renderedArea;
 
-    if (area != renderedArea || key != renderedKey || ! juce::approximatelyEqual (s, scale) || ! image.isValid())
+    if (! sameArea || key != renderedKey || ! juce::approximatelyEqual (s, scale) || ! image.isValid())
     {
-        renderedArea = area;
         renderedKey = key;
         scale = s;
         image = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) area.getWidth() * s)),
                              std::max (1, juce::roundToInt ((float) area.getHeight() * s)), true);
         juce::Graphics layer (image);
-        layer.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (s));
+        layer.addTransform (juce::AffineTransform::translation ((float) (origin.x - area.getX()), (float) (origin.y - area.getY()))
+                                .scaled (s));
         painter (layer);
         ++renders;
     }
 
+    renderedArea = area;
     drawCachedImage (g, image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
+}
+
+void CachedDrawingSet::draw (juce::Graphics& g, juce::Rectangle<int> area, const CachedDrawing::Key& key,
+                             const std::function<void (juce::Graphics&)>& painter)
+{
+    auto fullKey = key;
+    fullKey.push_back (area.getWidth());
+    fullKey.push_back (area.getHeight());
+
+    if (drawings.size() >= capacity && drawings.find (fullKey) == drawings.end())
+        drawings.clear();
+
+    auto& drawing = drawings[fullKey];
+    const auto before = drawing.renderCount();
+    drawing.drawMovable (g, area, fullKey, painter);
+    renders += drawing.renderCount() - before;
 }
 
 juce::int64 keyOf (juce::Colour colour)

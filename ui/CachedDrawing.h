@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace ui
@@ -26,6 +27,11 @@ public:
     void draw (juce::Graphics& g, juce::Rectangle<int> area, const Key& key,
                const std::function<void (juce::Graphics&)>& painter);
 
+    // The same for a drawing that looks alike wherever it is placed: the painter draws relative to
+    // the area's top-left corner, and a move of the area alone renders nothing.
+    void drawMovable (juce::Graphics& g, juce::Rectangle<int> area, const Key& key,
+                      const std::function<void (juce::Graphics&)>& painter);
+
     int renderCount() const noexcept { return renders; }
 
     // While one exists, every cached drawing is drawn by its painter straight into the context,
@@ -39,10 +45,32 @@ public:
     };
 
 private:
+    void drawCached (juce::Graphics& g, juce::Rectangle<int> area, const Key& key, bool movable,
+                     const std::function<void (juce::Graphics&)>& painter);
+
     juce::Image image;
     juce::Rectangle<int> renderedArea;
     Key renderedKey;
     float scale = 0.0f;
+    int renders = 0;
+};
+
+// Movable drawings of one kind kept side by side by what they show (the glow round each key, each
+// note name), so that showing one again renders nothing. The key tells apart everything that
+// changes a drawing apart from its place; at most `capacity` are kept, and a full set starts afresh.
+class CachedDrawingSet
+{
+public:
+    explicit CachedDrawingSet (size_t capacityToUse) : capacity (capacityToUse) {}
+
+    void draw (juce::Graphics& g, juce::Rectangle<int> area, const CachedDrawing::Key& key,
+               const std::function<void (juce::Graphics&)>& painter);
+
+    int renderCount() const noexcept { return renders; }
+
+private:
+    size_t capacity;
+    std::map<CachedDrawing::Key, CachedDrawing> drawings;
     int renders = 0;
 };
 

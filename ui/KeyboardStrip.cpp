@@ -131,11 +131,21 @@ void drawKeysGlow (juce::Graphics& g, const KeyboardStripGeometry& geometry, con
     if (area.getWidth() < 3 || area.getHeight() < 3)
         return;
 
-    const auto mask = renderKeyMask (area, [&] (juce::Graphics& mg) {
-        for (const auto& key : keys)
-            mg.fillPath (makeKeyPath (key, 2.0f));
+    // Kept for each lit key (up to 88 keys of the strip and two colours): a new note blurs nothing.
+    static CachedDrawingSet glows { 256 };
+    CachedDrawing::Key key { keyOf (colour) };
+    for (const auto& k : keys)
+        for (const auto value : { k.getX() - (float) area.getX(), k.getY() - (float) area.getY(), k.getWidth(), k.getHeight() })
+            key.push_back (keyOf (value));
+
+    glows.draw (g, area, key, [&] (juce::Graphics& lg) {
+        const auto local = area.withZeroOrigin();
+        const auto mask = renderKeyMask (local, [&] (juce::Graphics& mg) {
+            for (const auto& k : keys)
+                mg.fillPath (makeKeyPath (k - area.getPosition().toFloat(), 2.0f));
+        });
+        drawMaskShadow (lg, local, mask, withAlphaByte (colour, 217), 12, {});
     });
-    drawMaskShadow (g, area, mask, withAlphaByte (colour, 217), 12, {});
 }
 
 } // namespace
@@ -192,6 +202,20 @@ juce::Rectangle<float> KeyboardStripGeometry::getStripBlackKeyBounds (int j) con
 {
     return { inner.getX() + (float) j * whitePitch - 0.31f * whitePitch, inner.getY(), 0.62f * whitePitch,
              0.58f * inner.getHeight() };
+}
+
+juce::Rectangle<float> KeyboardStripGeometry::getNoteBounds (int note) const
+{
+    const int j = countWhiteNotes (lowNote, note - 1);
+    return isBlackNote (note) ? getStripBlackKeyBounds (j) : getStripWhiteKeyBounds (j);
+}
+
+juce::Rectangle<int> KeyboardStripGeometry::getNoteLightArea (int note) const
+{
+    if (isEmpty() || note < lowNote || note > highNote)
+        return {};
+
+    return getNoteBounds (note).getSmallestIntegerContainer().expanded (16).getIntersection (glowArea);
 }
 
 namespace

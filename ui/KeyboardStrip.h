@@ -22,6 +22,10 @@ struct KeyboardStripGeometry
     // Key j counts the white notes from lowNote up to, but not including, the note.
     juce::Rectangle<float> getStripWhiteKeyBounds (int j) const;
     juce::Rectangle<float> getStripBlackKeyBounds (int j) const;
+
+    // The key of a note of the range, and what its light reaches: the key with its glow.
+    juce::Rectangle<float> getNoteBounds (int note) const;
+    juce::Rectangle<int> getNoteLightArea (int note) const;
 };
 
 bool isBlackNote (int note) noexcept;

@@ -1,7 +1,10 @@
 #include "ui/MorphBar.h"
 
 #include "engine/QuorAudioProcessor.h"
+#include "ui/CachedDrawing.h"
 #include "ui/DrawingHelpers.h"
+
+#include <cmath>
 
 namespace ui
 {
@@ -38,6 +41,22 @@ namespace
         g.drawText (text, x, y + 1, w, h, justification, true);
         g.setColour (kWhite);
         g.drawText (text, x, y, w, h, justification, true);
+    }
+    // The thumb's glow, a blur of radius 8 of its outline, kept for each sub-pixel offset (in
+    // 1/256 px, the renderer's own precision), so a moving sweep blurs nothing once each has been
+    // seen.
+    void drawThumbGlow (juce::Graphics& g, float thumbCentre, float h)
+    {
+        static CachedDrawingSet glows { 300 };
+        const auto left = (int) std::floor (thumbCentre) - 16;
+        const auto offset = juce::roundToInt ((thumbCentre - (float) left) * 256.0f);
+        const juce::Rectangle<int> area (left, -12, 32, juce::roundToInt (h) + 24);
+
+        glows.draw (g, area, { offset, keyOf (h) }, [offset, h, &area] (juce::Graphics& layer) {
+            juce::Path thumb;
+            thumb.addRoundedRectangle ((float) offset / 256.0f - 1.5f, 1.0f - (float) area.getY(), 3.0f, h - 2.0f, 2.0f);
+            drawGlowPath (layer, thumb, kAmber.withAlpha (0.7f), 8);
+        });
     }
 } // namespace
 
@@ -168,7 +187,7 @@ void MorphBar::paint (juce::Graphics& g)
 
         juce::Path thumb;
         thumb.addRoundedRectangle (thumbCentre - 1.5f, 1.0f, 3.0f, h - 2.0f, 2.0f);
-        drawGlowPath (g, thumb, kAmber.withAlpha (0.7f), 8);
+        drawThumbGlow (g, thumbCentre, h);
 
         juce::ColourGradient thumbFill (kAmber.interpolatedWith (kWhite, 0.12f), thumbCentre - 1.5f, 1.0f,
                                         kAmber.interpolatedWith (kBlack, 0.34f), thumbCentre - 1.5f, h - 1.0f, false);

@@ -236,17 +236,73 @@ void OutputPanel::resized()
     synthVolSlider.setVisible (builtIn);
 }
 
+OutputDisplayControls OutputPanel::displayControls() const
+{
+    OutputDisplayControls controls;
+    controls.transposeKnob = transposeSlider.getBounds();
+    controls.synthVolKnob = synthVolSlider.getBounds();
+    controls.meter = meterBounds;
+    controls.showsBuiltInSound = shownBuiltInSound;
+    return controls;
+}
+
 void OutputPanel::paint (juce::Graphics& g)
 {
     // The layout follows a change of output made anywhere (menu, restored state, --pose).
     if (processor.useBuiltInSound.load() != shownBuiltInSound)
         resized();
 
-    OutputDisplayControls controls;
-    controls.transposeKnob = transposeSlider.getBounds();
-    controls.synthVolKnob = synthVolSlider.getBounds();
-    controls.meter = meterBounds;
-    controls.showsBuiltInSound = shownBuiltInSound;
-    paintOutputPanelDisplay (g, processor, getLocalBounds(), controls, levelHold);
+    paintOutputPanelDisplay (g, processor, getLocalBounds(), displayControls(), levelHold);
+}
+
+OutputPanel::ShownDisplay OutputPanel::currentDisplay() const
+{
+    ShownDisplay shown;
+    shown.builtInSound = processor.useBuiltInSound.load();
+    shown.playing = processor.isPlaying.load();
+    shown.soundingNote = processor.soundingNote.load();
+    shown.currentRest = processor.currentRest.load();
+    shown.lastNote = processor.lastNote.load();
+    shown.scale = processor.lastNoteScale.load() == 1 ? 1 : 0;
+    shown.velocity = processor.lastVelocity.load();
+    shown.bar = barCounterText (processor.currentBeat.load(), shown.playing);
+    shown.beat = beatCounterText (processor.currentBeat.load(), shown.playing);
+    shown.eventCount = processor.eventCount.load();
+    shown.synthVolume = processor.synthVolParam != nullptr ? processor.synthVolParam->load() : 0.0f;
+    return shown;
+}
+
+void OutputPanel::repaintChangedDisplay()
+{
+    const auto now = currentDisplay();
+    const auto before = shownDisplay;
+    shownDisplay = now;
+
+    if (! before || before->builtInSound != now.builtInSound || now.builtInSound != shownBuiltInSound)
+    {
+        repaint();
+        return;
+    }
+
+    const OutputDisplayAreas areas ({ getWidth(), getHeight() }, displayControls());
+
+    if (now.builtInSound)
+        repaint (areas.meter);
+
+    if (before->synthVolume != now.synthVolume)
+        repaint (areas.levelCaption);
+
+    if (before->soundingNote != now.soundingNote || before->currentRest != now.currentRest || before->lastNote != now.lastNote
+        || before->scale != now.scale || before->playing != now.playing || before->bar != now.bar || before->beat != now.beat)
+        repaint (areas.lcd);
+
+    if (before->soundingNote != now.soundingNote || before->velocity != now.velocity || before->scale != now.scale)
+    {
+        repaint (areas.stripLight (before->soundingNote));
+        repaint (areas.stripLight (now.soundingNote));
+    }
+
+    if (before->eventCount != now.eventCount)
+        repaint (areas.history);
 }
 } // namespace ui

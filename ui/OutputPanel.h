@@ -5,11 +5,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 class QuorAudioProcessor;
 
 namespace ui
 {
+struct OutputDisplayControls;
+
 // Output menu item ids: instruments are their table id + 1 (1..10); MIDI devices follow from 100.
 inline constexpr int midiToDawItemId = 50;
 inline constexpr int firstDeviceItemId = 100;
@@ -60,6 +63,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // Repaints the parts of the live display whose values changed since the last call, and the
+    // level meter, whose hold decays with every paint. The editor calls it on every tick.
+    void repaintChangedDisplay();
+
     juce::ComboBox& getOutputMenu() noexcept { return *outputMenu; }
     juce::Slider& getSynthVolSlider() noexcept { return synthVolSlider; }
     juce::Slider& getTransposeSlider() noexcept { return transposeSlider; }
@@ -69,6 +76,19 @@ public:
     std::function<juce::Array<juce::MidiDeviceInfo>()> listMidiOutputs = [] { return juce::MidiOutput::getAvailableDevices(); };
 
 private:
+    // What the display showed when its parts were last repainted.
+    struct ShownDisplay
+    {
+        bool builtInSound = false, playing = false;
+        int soundingNote = -2, currentRest = -2, lastNote = -2, scale = -1, velocity = -1;
+        juce::String bar, beat;
+        juce::uint32 eventCount = 0;
+        float synthVolume = 0.0f;
+        bool operator== (const ShownDisplay&) const = default;
+    };
+
+    ShownDisplay currentDisplay() const;
+    OutputDisplayControls displayControls() const;
     void onOutputMenuChanged();
     void showTransposeValue (float semitones);
     void applyTypedTranspose();
@@ -89,6 +109,7 @@ private:
     bool shownBuiltInSound = false; // the useBuiltInSound the layout was last made for
     float levelHold = 0.0f;
     juce::Rectangle<int> meterBounds;
+    std::optional<ShownDisplay> shownDisplay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputPanel)
 };

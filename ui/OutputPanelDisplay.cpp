@@ -15,6 +15,8 @@ namespace
 constexpr int lcdHeight = 54;
 constexpr int minimumRoomForStrip = 78;
 constexpr int stripLowNote = 21, stripHighNote = 108;
+constexpr int readoutGlowReach = 12;  // how far the glowing note name reaches beyond its area
+constexpr int stripGlowReach = 16;    // how far the strip's glows and shadows reach beyond it
 
 void drawKnobCaption (juce::Graphics& g, juce::Rectangle<int> knob, const juce::String& caption,
                       const juce::String& valueText)
@@ -108,6 +110,56 @@ OutputDisplayGeometry::OutputDisplayGeometry (int w, int h)
     historyRow = juce::Rectangle<int> (0, s + 60, w, std::min (rest - 60, 28)).toFloat();
 }
 
+namespace
+{
+struct LcdTextAreas
+{
+    juce::Rectangle<int> rightColumn, ledCell, readout;
+};
+
+LcdTextAreas lcdTextAreas (const OutputDisplayGeometry& geometry)
+{
+    LcdTextAreas areas;
+    auto inner = juce::Rectangle<int> (10, geometry.topBlock + 4, std::max (geometry.width - 20, 0), 46);
+    areas.rightColumn = inner.removeFromRight (std::min (inner.getWidth(), 86));
+    areas.ledCell = inner.removeFromLeft (std::min (inner.getWidth(), 22));
+    areas.readout = inner;
+    return areas;
+}
+
+juce::Rectangle<int> knobCaptionArea (juce::Rectangle<int> knob)
+{
+    return { knob.getX() - 12, knob.getBottom() - 2, knob.getWidth() + 24, 26 };
+}
+} // namespace
+
+OutputDisplayAreas::OutputDisplayAreas (const OutputDisplayGeometry& geometryToUse, const OutputDisplayControls& controls)
+    : transposeCaption (knobCaptionArea (controls.transposeKnob)),
+      levelCaption (knobCaptionArea (controls.synthVolKnob)),
+      meter (controls.meter.getX() - 4, controls.meter.getY(), controls.meter.getWidth() + 8, controls.meter.getHeight() + 13),
+      lcd (geometryToUse.lcd.getSmallestIntegerContainer().getUnion (lcdTextAreas (geometryToUse).readout.expanded (readoutGlowReach))),
+      strip (geometryToUse.strip.getSmallestIntegerContainer().expanded (stripGlowReach)),
+      history (geometryToUse.historyTitle.getUnion (geometryToUse.historyRow).getSmallestIntegerContainer()),
+      geometry (geometryToUse)
+{
+}
+
+juce::Rectangle<int> OutputDisplayAreas::stripLight (int note) const
+{
+    if (note < 0 || ! geometry.showsStripAndHistory)
+        return {};
+
+    const auto row = geometry.strip.getSmallestIntegerContainer();
+
+    if (note < stripLowNote)
+        return row.withWidth (12);
+
+    if (note > stripHighNote)
+        return row.withLeft (row.getRight() - 12);
+
+    return KeyboardStripGeometry (geometry.strip, stripLowNote, stripHighNote).getNoteLightArea (note);
+}
+
 juce::String barCounterText (double beat, bool playing)
 {
     const int bar = playing ? std::max (1, (int) std::floor (beat / 4.0) + 1) : 1;
@@ -134,40 +186,12 @@ float stripLevelForVelocity (int velocity)
     return juce::jlimit (0.15f, 0.999f, (float) velocity / 127.0f);
 }
 
-void paintOutputPanelDisplay (juce::Graphics& g,
-                              const QuorAudioProcessor& processor,
-                              juce::Rectangle<int> panelBounds,
-                              const OutputDisplayControls& controls,
-                              float& levelHold)
+namespace
 {
-    const int soundingNote = processor.soundingNote.load();
-    const int currentRest = processor.currentRest.load();
-    const int lastNote = processor.lastNote.load();
-    const double currentBeat = processor.currentBeat.load();
-    const bool playing = processor.isPlaying.load();
+void drawLcd (juce::Graphics& g, const OutputDisplayGeometry& geometry, int soundingNote, int currentRest, int lastNote,
+              double currentBeat, bool playing, juce::Colour scaleColour)
+{
 
-    const OutputDisplayGeometry geometry (panelBounds.getWidth(), panelBounds.getHeight());
-    const int W = geometry.width;
-    const int T = geometry.topBlock;
-
-    drawKnobCaption (g, controls.transposeKnob, "TRANSPOSE", {});
-
-    if (controls.showsBuiltInSound)
-    {
-        levelHold = std::max (levelHold * 0.82f, processor.outputPeak.load());
-        const auto m = controls.meter;
-        drawLedMeter (g, m.toFloat(), meterLevelForPeak (levelHold));
-        g.setColour (kTextMuted);
-        g.setFont (makeFont (9.0f, true));
-        g.drawText ("OUT", juce::Rectangle<float> ((float) m.getX() - 4.0f, (float) m.getBottom() + 2.0f,
-                                                    (float) m.getWidth() + 8.0f, 11.0f),
-                    juce::Justification::centred, true);
-
-        const float volume = processor.synthVolParam != nullptr ? processor.synthVolParam->load() : 0.0f;
-        drawKnobCaption (g, controls.synthVolKnob, "LEVEL", juce::String (volume, 1) + " dB");
-    }
-
-    const juce::Colour scaleColour = processor.lastNoteScale.load() == 1 ? kCyan : kViolet;
     const bool sounding = soundingNote >= 0;
     const auto tint = sounding ? kEmerald.interpolatedWith (scaleColour, scaleColour == kViolet ? 0.38f : 0.22f)
                                : kEmerald;
@@ -176,10 +200,7 @@ void paintOutputPanelDisplay (juce::Graphics& g,
     if (sounding)
         drawLcdGlow (g, geometry.lcd, scaleColour);
 
-    auto inner = juce::Rectangle<int> (10, T + 4, std::max (W - 20, 0), 46);
-    const auto rightColumn = inner.removeFromRight (std::min (inner.getWidth(), 86));
-    const auto ledCell = inner.removeFromLeft (std::min (inner.getWidth(), 22));
-    const auto readout = inner;
+    const auto [rightColumn, ledCell, readout] = lcdTextAreas (geometry);
 
     g.setColour (sounding ? kGreen : kGreen.withAlpha (0.22f));
     g.fillEllipse (juce::Rectangle<int> (ledCell.getX() + (ledCell.getWidth() - 11) / 2,
@@ -188,14 +209,15 @@ void paintOutputPanelDisplay (juce::Graphics& g,
 
     if (sounding)
     {
-        // The glowing note name, kept while the same note sounds (message thread only).
-        static CachedDrawing readoutCache;
+        // The glowing note name, kept for each note and colour (message thread only).
+        static CachedDrawingSet readoutGlows { 128 };
         const auto name = midiNoteName (soundingNote);
         const auto colour = scaleColour.brighter (0.35f);
-        readoutCache.draw (g, readout.expanded (12), { name.hashCode64(), keyOf (colour), keyOf (readout) },
+        readoutGlows.draw (g, readout.expanded (readoutGlowReach), { name.hashCode64(), keyOf (colour) },
                            [&] (juce::Graphics& layer) {
                                layer.setFont (makeFont (30.0f, true));
-                               drawGlowText (layer, name, readout, juce::Justification::centredLeft, colour, 7);
+                               drawGlowText (layer, name, readout.withPosition (readoutGlowReach, readoutGlowReach),
+                                             juce::Justification::centredLeft, colour, 7);
                            });
     }
     else if (currentRest >= 0)
@@ -219,31 +241,88 @@ void paintOutputPanelDisplay (juce::Graphics& g,
     g.drawText (barCounterText (currentBeat, playing), column.removeFromTop (23).toFloat(),
                 juce::Justification::centredRight, true);
     g.drawText (beatCounterText (currentBeat, playing), column.toFloat(), juce::Justification::centredRight, true);
+}
+} // namespace
+
+void paintOutputPanelDisplay (juce::Graphics& g,
+                              const QuorAudioProcessor& processor,
+                              juce::Rectangle<int> panelBounds,
+                              const OutputDisplayControls& controls,
+                              float& levelHold)
+{
+    const int soundingNote = processor.soundingNote.load();
+    const int currentRest = processor.currentRest.load();
+    const int lastNote = processor.lastNote.load();
+    const double currentBeat = processor.currentBeat.load();
+    const bool playing = processor.isPlaying.load();
+
+    const OutputDisplayGeometry geometry (panelBounds.getWidth(), panelBounds.getHeight());
+    const OutputDisplayAreas areas (geometry, controls);
+    const int W = geometry.width;
+
+    // Each part is drawn only when the repaint reaches it: the timer repaints the parts whose
+    // values changed.
+    if (g.clipRegionIntersects (areas.transposeCaption))
+        drawKnobCaption (g, controls.transposeKnob, "TRANSPOSE", {});
+
+    if (controls.showsBuiltInSound)
+    {
+        levelHold = std::max (levelHold * 0.82f, processor.outputPeak.load());
+        const auto m = controls.meter;
+
+        if (g.clipRegionIntersects (areas.meter))
+        {
+            drawLedMeter (g, m.toFloat(), meterLevelForPeak (levelHold));
+            g.setColour (kTextMuted);
+            g.setFont (makeFont (9.0f, true));
+            g.drawText ("OUT", juce::Rectangle<float> ((float) m.getX() - 4.0f, (float) m.getBottom() + 2.0f,
+                                                        (float) m.getWidth() + 8.0f, 11.0f),
+                        juce::Justification::centred, true);
+        }
+
+        if (g.clipRegionIntersects (areas.levelCaption))
+        {
+            const float volume = processor.synthVolParam != nullptr ? processor.synthVolParam->load() : 0.0f;
+            drawKnobCaption (g, controls.synthVolKnob, "LEVEL", juce::String (volume, 1) + " dB");
+        }
+    }
+
+    const juce::Colour scaleColour = processor.lastNoteScale.load() == 1 ? kCyan : kViolet;
+
+    if (g.clipRegionIntersects (areas.lcd))
+        drawLcd (g, geometry, soundingNote, currentRest, lastNote, currentBeat, playing, scaleColour);
 
     if (! geometry.showsStripAndHistory)
         return;
 
-    const float level = stripLevelForVelocity (processor.lastVelocity.load());
-    drawKeyboardStrip (g, geometry.strip, stripLowNote, stripHighNote,
-                       [soundingNote, level] (int note) { return note == soundingNote ? level : 0.0f; }, scaleColour);
-
-    // Notes beyond the strip get an arrow at the side they lie on.
-    if ((soundingNote >= 0 && soundingNote < stripLowNote) || soundingNote > stripHighNote)
+    if (g.clipRegionIntersects (areas.strip))
     {
-        const bool low = soundingNote < stripLowNote;
-        const float tip = low ? 3.0f : (float) W - 3.0f;
-        const float base = low ? 11.0f : (float) W - 11.0f;
-        const float cy = geometry.strip.getY() + 19.0f;
-        juce::Path arrow;
-        arrow.addTriangle (tip, cy, base, cy - 7.0f, base, cy + 7.0f);
-        g.setColour (scaleColour);
-        g.fillPath (arrow);
+        const float level = stripLevelForVelocity (processor.lastVelocity.load());
+        drawKeyboardStrip (g, geometry.strip, stripLowNote, stripHighNote,
+                           [soundingNote, level] (int note) { return note == soundingNote ? level : 0.0f; }, scaleColour);
+
+        // Notes beyond the strip get an arrow at the side they lie on.
+        if ((soundingNote >= 0 && soundingNote < stripLowNote) || soundingNote > stripHighNote)
+        {
+            const bool low = soundingNote < stripLowNote;
+            const float tip = low ? 3.0f : (float) W - 3.0f;
+            const float base = low ? 11.0f : (float) W - 11.0f;
+            const float cy = geometry.strip.getY() + 19.0f;
+            juce::Path arrow;
+            arrow.addTriangle (tip, cy, base, cy - 7.0f, base, cy + 7.0f);
+            g.setColour (scaleColour);
+            g.fillPath (arrow);
+        }
     }
 
-    g.setColour (kTextMuted);
-    g.setFont (makeFont (11.0f, true));
-    g.drawText ("HISTORY", geometry.historyTitle, juce::Justification::centredLeft, true);
+    if (g.clipRegionIntersects (areas.history))
+    {
+        g.setColour (kTextMuted);
+        g.setFont (makeFont (11.0f, true));
+        g.drawText ("HISTORY", geometry.historyTitle, juce::Justification::centredLeft, true);
 
-    drawHistory (g, processor, geometry.historyRow);
+        drawHistory (g, processor, geometry.historyRow);
+    }
 }
+
 } // namespace ui

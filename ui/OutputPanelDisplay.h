@@ -40,6 +40,22 @@ struct OutputDisplayControls
     bool showsBuiltInSound = false;
 };
 
+// The parts of the display that change apart from each other, each with what its drawing reaches
+// beyond it: the knob captions, the meter with its label, the LCD, the strip and the history.
+struct OutputDisplayAreas
+{
+    OutputDisplayAreas (const OutputDisplayGeometry& geometry, const OutputDisplayControls& controls);
+
+    juce::Rectangle<int> transposeCaption, levelCaption, meter, lcd, strip, history;
+
+    // What the strip's light on this note touches: its key with the glow, or the arrow of a note
+    // beyond the strip; empty for no note.
+    juce::Rectangle<int> stripLight (int note) const;
+
+private:
+    OutputDisplayGeometry geometry;
+};
+
 // Paints the output panel's live display: the knob captions and the level meter, the LCD with the
 // note or rest readout and the bar and beat counter, the 88-key strip and the history. Reads the
 // processor's display values once each; levelHold is the meter's decaying peak, updated here.

@@ -122,17 +122,20 @@ namespace
     float keyRadius (bool white) noexcept { return white ? 4.0f : 3.0f; }
 
     // The green glow of the sounding key: a blur of radius 18 of its outline, which stays within 24 px
-    // of the key, so only that neighbourhood is blurred. Kept while the same key sounds.
-    void drawSoundingGlow (juce::Graphics& g, CachedDrawing& cache, juce::Rectangle<int> bounds,
+    // of the key, so only that neighbourhood is blurred. Kept for each key that has sounded.
+    juce::Rectangle<int> soundingGlowArea (juce::Rectangle<int> bounds, juce::Rectangle<float> key)
+    {
+        return key.getSmallestIntegerContainer().expanded (24).getIntersection (bounds);
+    }
+
+    void drawSoundingGlow (juce::Graphics& g, CachedDrawingSet& cache, juce::Rectangle<int> bounds,
                            juce::Rectangle<float> key, float radius)
     {
-        const auto area = key.getSmallestIntegerContainer().expanded (24).getIntersection (bounds);
-        cache.draw (g, area, { keyOf (key.getX()), keyOf (key.getY()), keyOf (key.getWidth()), keyOf (key.getHeight()) },
+        const auto area = soundingGlowArea (bounds, key);
+        const auto local = key - area.getPosition().toFloat();
+        cache.draw (g, area, { keyOf (local.getX()), keyOf (local.getY()), keyOf (local.getWidth()), keyOf (local.getHeight()), keyOf (radius) },
                     [&] (juce::Graphics& layer) {
-                        layer.setOrigin (area.getPosition());
-                        drawMaskShadow (layer,
-                                        makeKeyMask (area.getWidth(), area.getHeight(),
-                                                     makeKeyPath (key - area.getPosition().toFloat(), radius)),
+                        drawMaskShadow (layer, makeKeyMask (area.getWidth(), area.getHeight(), makeKeyPath (local, radius)),
                                         kGreen.withAlpha (0.85f), 18);
                     });
     }
@@ -154,6 +157,50 @@ KeyboardLayout PianoKeyboard::getLayout() const noexcept
 {
     const auto root = rootValue != nullptr ? (int) rootValue->load() : 0;
     return { (float) getWidth(), (float) getHeight(), root };
+}
+
+PianoKeyboard::Light PianoKeyboard::currentLight() const noexcept
+{
+    Light light;
+    light.root = getLayout().getRoot();
+
+    if (processor.soundingNote.load() >= 0 && processor.lastNoteScale.load() == side)
+    {
+        light.key = processor.lastNoteIndex.load();
+        light.velocity = processor.lastVelocity.load();
+    }
+
+    return light;
+}
+
+juce::Rectangle<int> PianoKeyboard::lightArea (const Light& light) const noexcept
+{
+    if (! juce::isPositiveAndBelow (light.key, numKeyboardKeys))
+        return {};
+
+    return soundingGlowArea (getLocalBounds(), getLayout().getDrawnBounds (light.key));
+}
+
+void PianoKeyboard::repaintChangedLight()
+{
+    const auto light = currentLight();
+
+    if (light == shownLight)
+        return;
+
+    // A faded keyboard is drawn through a transparency layer, whose rounding depends on the area
+    // repainted: it is repainted whole, so that it always looks as after a full repaint.
+    if (light.root != shownLight.root || getAlpha() < 1.0f)
+    {
+        repaint();
+    }
+    else
+    {
+        repaint (lightArea (shownLight));
+        repaint (lightArea (light));
+    }
+
+    shownLight = light;
 }
 
 void PianoKeyboard::mouseDown (const juce::MouseEvent& event)
@@ -208,9 +255,13 @@ void PianoKeyboard::paint (juce::Graphics& g)
         const auto lit = key == litIndex;
         const auto on = noteOn[(size_t) key];
 
+        // A repaint of a few keys' surroundings leaves the others as they are.
+        if (! g.clipRegionIntersects (lit ? soundingGlowArea (getLocalBounds(), bounds) : bounds.getSmallestIntegerContainer()))
+            continue;
+
         // The glow lies over the keys to the left; later keys and the black keys cover it.
         if (lit)
-            drawSoundingGlow (g, soundingGlowLayer, getLocalBounds(), bounds, 4.0f);
+            drawSoundingGlow (g, soundingGlows, getLocalBounds(), bounds, 4.0f);
 
         paintKey (g, bounds, 4.0f, on, lit, true);
 
@@ -254,6 +305,10 @@ void PianoKeyboard::paint (juce::Graphics& g)
 
         const auto bounds = layout.getDrawnBounds (key);
         const auto lit = key == litIndex;
+
+        if (! g.clipRegionIntersects (bounds.getSmallestIntegerContainer()))
+            continue;
+
         paintKey (g, bounds, 3.0f, noteOn[(size_t) key], lit, false);
 
         if (lit)
@@ -264,7 +319,7 @@ void PianoKeyboard::paint (juce::Graphics& g)
     if (juce::isPositiveAndBelow (litIndex, numKeyboardKeys) && layout.isBlack (litIndex))
     {
         const auto bounds = layout.getDrawnBounds (litIndex);
-        drawSoundingGlow (g, soundingGlowLayer, getLocalBounds(), bounds, 3.0f);
+        drawSoundingGlow (g, soundingGlows, getLocalBounds(), bounds, 3.0f);
         paintKey (g, bounds, 3.0f, noteOn[(size_t) litIndex], true, false);
         paintSoundingFill (g, bounds, 3.0f, velocity);
     }

@@ -65,7 +65,21 @@ public:
     bool isNoteOn (int key) const noexcept { return noteOn[(size_t) key]; }
     KeyboardLayout getLayout() const noexcept;
 
+    // Repaints what a change of the sounding key, its velocity or the root since the last call
+    // changes: the neighbourhoods of the keys that lost and gained the light, or everything when
+    // the root moved. The editor calls it on every tick of its timer.
+    void repaintChangedLight();
+
 private:
+    struct Light
+    {
+        int key = -1, velocity = 0, root = -1;
+        bool operator== (const Light&) const = default;
+    };
+
+    Light currentLight() const noexcept;
+    juce::Rectangle<int> lightArea (const Light& light) const noexcept;
+
     void paintKey (juce::Graphics& g, juce::Rectangle<float> bounds, float radius, bool on, bool lit, bool white) const;
     void paintSoundingFill (juce::Graphics& g, juce::Rectangle<float> bounds, float radius, float velocity) const;
 
@@ -75,11 +89,13 @@ private:
     std::array<bool, numKeyboardKeys> noteOn {};
     std::array<std::unique_ptr<juce::ParameterAttachment>, numKeyboardKeys> attachments;
     const std::atomic<float>* rootValue = nullptr;
+    Light shownLight;
 
     // The blurred layers (halo of the keys that are on, the black keys' shadow, the sounding key's
-    // glow) only change with the keys, the size and the root: the editor repaints the keyboard on
-    // every tick, so they are kept as images.
-    CachedDrawing haloLayer, blackShadowLayer, soundingGlowLayer;
+    // glow) only change with the keys, the size and the root: the editor repaints the keyboard
+    // whenever another key sounds, so they are kept as images, the glow for each key.
+    CachedDrawing haloLayer, blackShadowLayer;
+    CachedDrawingSet soundingGlows { 32 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoKeyboard)
 };
