@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 namespace
 {
 struct Window
@@ -23,22 +25,29 @@ struct Window
         processor.eventCount = 30;
     }
 
-    // What the audio thread shows between two ticks while a busy preset plays with the auto-sweep:
-    // a new note (alternating scales, moving over the keys and the strip) with its history entry,
-    // the sweep and the beat moving on, the output level changing.
-    void advance()
+    // What the audio thread shows between two ticks of 66 ms while a preset plays eighth notes at
+    // 120 bpm with the auto-sweep (as --pose zindler-02 does): a new note every 250 ms, from
+    // either scale, with its history entry; the sweep, the beat and the output level move on
+    // with every tick. With newNoteEveryTick, every tick brings a new note instead.
+    void advance (bool newNoteEveryTick)
     {
         ++tick;
-        const int note = 48 + (tick * 7) % 37;
-        const int side = tick % 2;
+        processor.currentBeat = processor.currentBeat.load() + 0.132;
+        processor.liveMorphPercent = std::fmod (processor.liveMorphPercent.load() + 0.21, 100.0);
+        processor.outputPeak = 0.2f + 0.15f * (float) (tick % 5);
+
+        const int noteNumber = newNoteEveryTick ? tick : (int) (processor.currentBeat.load() * 2.0);
+        if (noteNumber == lastNoteNumber)
+            return;
+
+        lastNoteNumber = noteNumber;
+        const int note = 48 + (noteNumber * 7) % 37;
+        const int side = (noteNumber * 5 / 3) % 2;
         processor.soundingNote = note;
         processor.lastNote = note;
         processor.lastNoteScale = side;
         processor.lastNoteIndex = note % 12;
-        processor.lastVelocity = 60 + (tick * 13) % 60;
-        processor.currentBeat = processor.currentBeat.load() + 0.26;
-        processor.liveMorphPercent = std::fmod (processor.liveMorphPercent.load() + 0.37, 100.0);
-        processor.outputPeak = 0.2f + 0.15f * (float) (tick % 5);
+        processor.lastVelocity = 60 + (noteNumber * 13) % 60;
         const auto count = processor.eventCount.load();
         processor.eventRing[count % QuorAudioProcessor::eventRingSize] = note | (side << 8) | (processor.lastVelocity.load() << 10);
         processor.eventCount = count + 1;
@@ -49,7 +58,7 @@ struct Window
     QuorAudioProcessorEditor editor { processor };
     RepaintRecorder window { editor };
     juce::Image image { juce::Image::ARGB, 920, 738, true };
-    int tick = 0;
+    int tick = 0, lastNoteNumber = 0;
 };
 
 Window& window()
@@ -85,43 +94,24 @@ void BM_MainViewOnly (benchmark::State& state)
 BENCHMARK (BM_MainViewOnly)->Unit (benchmark::kMillisecond);
 
 // One tick of the editor's timer while playing, as the window does it: the processor moves on (see
-// advance), the timer asks for repaints, and the region asked for is painted.
+// advance), the timer asks for repaints, and the region asked for is painted. The argument 1 gives
+// a new note on every tick.
 void BM_TimerTickRepaint (benchmark::State& state)
 {
     auto& w = window();
     w.processor.valueTreeState.getParameter ("autoSweep")->setValueNotifyingHost (1.0f);
     w.window.paintRegion (w.image, { w.image.getBounds() });
+    w.window.takeDirtyRegion();
 
     for (auto _ : state)
     {
-        w.advance();
+        w.advance (state.range (0) != 0);
         w.editor.timerCallback();
         w.window.paintRegion (w.image, w.window.takeDirtyRegion());
         benchmark::DoNotOptimize (w.image.getPixelAt (10, 10));
     }
 }
-BENCHMARK (BM_TimerTickRepaint)->Unit (benchmark::kMillisecond);
-
-void BM_Debug (benchmark::State& state)
-{
-    auto& w = window();
-    w.processor.valueTreeState.getParameter ("autoSweep")->setValueNotifyingHost (1.0f);
-    for (auto _ : state)
-    {
-        w.advance();
-        w.editor.timerCallback();
-        auto r = w.window.takeDirtyRegion();
-        r.add (juce::Rectangle<int> (2, 300, 1, 1));
-        for (auto& rr : r) {
-            auto t0 = juce::Time::getMillisecondCounterHiRes();
-            for (int i = 0; i < 200; ++i) w.window.paintRegion (w.image, { rr });
-            std::cerr << rr.toString() << " " << (juce::Time::getMillisecondCounterHiRes() - t0) * 5.0 << "us | ";
-        }
-        std::cerr << "\n";
-        w.window.paintRegion (w.image, r);
-    }
-}
-BENCHMARK (BM_Debug)->Iterations (5);
+BENCHMARK (BM_TimerTickRepaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 // The first frame of a new window: the plates and the cached lights are rendered as well.
 void BM_FirstFrame (benchmark::State& state)

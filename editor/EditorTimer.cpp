@@ -48,21 +48,19 @@ void QuorAudioProcessorEditor::timerCallback()
 
 // The widgets that show the generator's live state repaint what changed since the last tick
 // (their parameters repaint them by themselves): the keyboards the keys that lost or gained the
-// light, the output panel the parts of its display whose values changed and its level meter,
-// the others all of themselves.
+// light, the morph bar what its moving fill and percentage cover, the output panel the parts of
+// its display whose values changed and its level meter, the rest strips all of themselves.
 void QuorAudioProcessorEditor::repaintLiveWidgets()
 {
     auto& p = processor;
-    const bool sweeping = rawValue ("autoSweep") > 0.5f;
 
     keyboardA.repaintChangedLight();
     keyboardB.repaintChangedLight();
+    morphBar.repaintChangedValue();
 
     const std::pair<juce::Component*, LiveValues> widgets[] = {
         { &restSelectorA, { (double) p.currentRest.load(), (double) p.currentRestScale.load() } },
         { &restSelectorB, { (double) p.currentRest.load(), (double) p.currentRestScale.load() } },
-        { &morphBar, { sweeping ? 1.0 : 0.0, sweeping ? p.liveMorphPercent.load() : 0.0, (double) p.morphCC.load(),
-                       p.midiLearnArmed.load() ? 1.0 : 0.0 } },
     };
 
     for (size_t i = 0; i < std::size (widgets); ++i)

@@ -145,10 +145,10 @@ public:
     // Standalone form only: keeps the keyboard focus on the editor, for the space bar.
     std::unique_ptr<editor::KeyboardFocusKeeper> focusKeeper;
 
-    // What the live widgets showed when last repainted: rest strips A and B, morph bar; and what
-    // the header and the Random timing cards showed.
+    // What the live widgets showed when last repainted: rest strips A and B; and what the header
+    // and the Random timing cards showed.
     using LiveValues = std::vector<double>;
-    std::array<LiveValues, 3> shownLiveValues;
+    std::array<LiveValues, 2> shownLiveValues;
     std::optional<bool> shownPlaying;
     std::pair<int, int> shownRandomChoices { -2, -2 };
 

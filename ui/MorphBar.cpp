@@ -143,6 +143,31 @@ juce::PopupMenu MorphBar::createMidiLearnMenu() const
     return menu;
 }
 
+juce::String MorphBar::percentText (float value)
+{
+    return juce::String (value, 1) + "%";
+}
+
+void MorphBar::repaintChangedValue()
+{
+    const auto value = getDisplayedPercent();
+    if (juce::approximatelyEqual (value, repaintedPercent))
+        return;
+
+    // What moves: the fill up to the farther of the two thumbs with the thumb's glow, and the
+    // percentage in the middle.
+    const auto w = (float) getWidth();
+    const auto reach = (int) std::ceil (w * juce::jmax (value, repaintedPercent) / 100.0f) + 16;
+    repaint (0, 0, reach, getHeight());
+
+    const auto font = makeFont (17.0f, true);
+    const auto textWidth = (int) std::ceil (juce::jmax (getStringWidth (font, percentText (value)),
+                                                        getStringWidth (font, percentText (repaintedPercent))));
+    repaint ((getWidth() - textWidth) / 2 - 4, 0, textWidth + 8, getHeight());
+
+    repaintedPercent = value;
+}
+
 float MorphBar::getDisplayedPercent() const noexcept
 {
     const auto value = isAutoSweepOn() ? (float) processor.liveMorphPercent.load() : shownPercent;
@@ -157,13 +182,21 @@ void MorphBar::paint (juce::Graphics& g)
     const auto h = (float) getHeight();
     const juce::Rectangle<float> bounds { 0.0f, 0.0f, w, h };
     const auto value = getDisplayedPercent();
+    const auto fillWidth = w * value / 100.0f;
 
-    drawRecess (g, bounds, 8.0f);
+    {
+        // The fill covers the recess whole between the rounded ends: no need to draw it there.
+        juce::Graphics::ScopedSaveState state (g);
+        const auto covered = juce::jmin ((int) std::floor (fillWidth), getWidth() - 8);
+        if (fillWidth > 1.5f && covered > 8)
+            g.excludeClipRegion ({ 8, 0, covered - 8, getHeight() });
+        drawRecess (g, bounds, 8.0f);
+    }
 
     juce::Path rounded;
     rounded.addRoundedRectangle (bounds, 8.0f);
 
-    const auto fill = w * value / 100.0f;
+    const auto fill = fillWidth;
 
     if (fill > 1.5f)
     {
@@ -203,7 +236,7 @@ void MorphBar::paint (juce::Graphics& g)
     }
 
     g.setFont (makeFont (17.0f, true));
-    drawEmbossedText (g, juce::String (value, 1) + "%", bounds, juce::Justification::centred);
+    drawEmbossedText (g, percentText (value), bounds, juce::Justification::centred);
 
     g.setFont (makeFont (20.0f, true));
     const juce::Rectangle<float> ends { 10.0f, 0.0f, juce::jmax (w - 20.0f, 0.0f), juce::jmax (h, 0.0f) };

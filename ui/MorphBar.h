@@ -24,6 +24,10 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
 
+    // Repaints what a change of the shown percentage since the last call moves. The editor calls
+    // it on every tick; a change of morphPos repaints the whole bar by itself.
+    void repaintChangedValue();
+
     // The right-click menu as it would be shown now.
     juce::PopupMenu createMidiLearnMenu() const;
 
@@ -34,10 +38,12 @@ public:
     bool isSeeking() const noexcept { return seeking; }
 
 private:
+    static juce::String percentText (float value);
     bool isAutoSweepOn() const noexcept;
 
     QuorAudioProcessor& processor;
     float shownPercent = 0.0f;
+    float repaintedPercent = 0.0f;
     bool dragging = false;
     bool seeking = false;
     juce::ParameterAttachment attachment;

@@ -195,10 +195,18 @@ void drawLcd (juce::Graphics& g, const OutputDisplayGeometry& geometry, int soun
     const bool sounding = soundingNote >= 0;
     const auto tint = sounding ? kEmerald.interpolatedWith (scaleColour, scaleColour == kViolet ? 0.38f : 0.22f)
                                : kEmerald;
-    drawLcdScreen (g, geometry.lcd, tint);
+    // The screen with its inner glow only changes with the tint: kept for each (message thread only).
+    static CachedDrawingSet screens { 8 };
+    const auto lcd = geometry.lcd.getSmallestIntegerContainer();
+    const auto local = geometry.lcd - lcd.getPosition().toFloat();
+    screens.draw (g, lcd, { keyOf (tint), sounding ? keyOf (scaleColour) : 0, keyOf (local.getX()), keyOf (local.getY()),
+                            keyOf (local.getWidth()), keyOf (local.getHeight()) },
+                  [&] (juce::Graphics& layer) {
+                      drawLcdScreen (layer, local, tint);
 
-    if (sounding)
-        drawLcdGlow (g, geometry.lcd, scaleColour);
+                      if (sounding)
+                          drawLcdGlow (layer, local, scaleColour);
+                  });
 
     const auto [rightColumn, ledCell, readout] = lcdTextAreas (geometry);
 
