@@ -400,6 +400,9 @@ struct StandaloneLikeWindow : juce::DocumentWindow
 
     void closeButtonPressed() override {}
 
+    // Counts the times the window itself takes the keyboard focus.
+    void focusGained (FocusChangeType) override { ++focusGains; }
+
     // Input as the system delivers it: through the window's peer, to wherever JUCE routes it.
     void pressKey (const juce::KeyPress& key)
     {
@@ -419,6 +422,7 @@ struct StandaloneLikeWindow : juce::DocumentWindow
     }
 
     juce::TextButton options { "Options" };
+    int focusGains = 0;
 };
 
 const juce::KeyPress spaceBar (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
@@ -434,10 +438,18 @@ TEST (EditorKeys, SpaceBarWorksInTheWindowFromTheStartAndAfterClicks)
     StandaloneLikeWindow window (e);
     ASSERT_NE (window.getPeer(), nullptr);
 
-    // The editor can only take the focus once the system has mapped the window, which then also
-    // focuses the window itself.
-    for (int i = 0; i < 40 && e.focusKeeper->isClaimPending(); ++i)
+    // The editor can only take the focus once the system has mapped the window. The system's
+    // activation of the window then focuses the window itself, in its own time (on a busy machine
+    // well after the editor took the focus), and the focus keeper takes the focus back from it.
+    int windowGainsBeforeTheEditor = -1;
+    for (int i = 0; i < 40; ++i)
+    {
+        if (windowGainsBeforeTheEditor < 0 && e.hasKeyboardFocus (false))
+            windowGainsBeforeTheEditor = window.focusGains;
+        if (windowGainsBeforeTheEditor >= 0 && window.focusGains > windowGainsBeforeTheEditor && e.hasKeyboardFocus (false))
+            break;
         EditorFixture::pumpMessages();
+    }
     EditorFixture::pumpMessages();
 
     // No click before the first key.
