@@ -286,7 +286,10 @@ void OutputPanel::repaintChangedDisplay()
 
     const OutputDisplayAreas areas ({ getWidth(), getHeight() }, displayControls());
 
-    if (now.builtInSound)
+    // A hold and a peak that both read -48 dB or less light no segment, and no number of decays
+    // changes that: the meter is left as it is while all is quiet.
+    const bool quiet = meterLevelForPeak (levelHold) <= 0.0f && meterLevelForPeak (processor.outputPeak.load()) <= 0.0f;
+    if (now.builtInSound && ! quiet)
         repaint (areas.meter);
 
     if (before->synthVolume != now.synthVolume)

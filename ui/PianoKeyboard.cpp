@@ -188,9 +188,7 @@ void PianoKeyboard::repaintChangedLight()
     if (light == shownLight)
         return;
 
-    // A faded keyboard is drawn through a transparency layer, whose rounding depends on the area
-    // repainted: it is repainted whole, so that it always looks as after a full repaint.
-    if (light.root != shownLight.root || getAlpha() < 1.0f)
+    if (light.root != shownLight.root)
     {
         repaint();
     }
@@ -198,6 +196,15 @@ void PianoKeyboard::repaintChangedLight()
     {
         repaint (lightArea (shownLight));
         repaint (lightArea (light));
+
+        // A faded keyboard is drawn through a transparency layer as big as the bounds of what is
+        // repainted, and its gradients round by where that layer starts: with its two far corners
+        // repainted as well, the layer always covers the whole keyboard, as in a full repaint.
+        if (getAlpha() < 1.0f)
+        {
+            repaint (0, 0, 1, 1);
+            repaint (getWidth() - 1, getHeight() - 1, 1, 1);
+        }
     }
 
     shownLight = light;

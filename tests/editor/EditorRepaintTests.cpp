@@ -69,7 +69,7 @@ TEST (EditorRepaint, TicksShowWhatAFullRepaintShows)
     {
         // Notes from both scales on the root, inner and last keys and beyond the strip, rests,
         // repeated notes with another velocity, a stop and a restart; the sweep, the beat, the
-        // history and the level move on.
+        // history and the level move on, until the level falls silent.
         const int step = tick % 9;
         const int note = step == 7 ? 12 : 48 + (tick * 5) % 40;
         p.soundingNote = step == 4 ? -1 : note;
@@ -82,7 +82,7 @@ TEST (EditorRepaint, TicksShowWhatAFullRepaintShows)
         p.currentBeat = 0.3 * tick;
         p.isPlaying = tick < 40 || tick > 46;
         p.liveMorphPercent = std::fmod (1.7 * tick, 100.0);
-        p.outputPeak = tick > 85 ? 1.0f : 0.1f * (float) (tick % 7);
+        p.outputPeak = tick >= 55 ? 0.0f : 0.1f * (float) (tick % 7); // silence from tick 55: the meter falls dark
         if (p.soundingNote.load() >= 0 || p.currentRest.load() >= 0)
         {
             const auto count = p.eventCount.load();
