@@ -78,9 +78,12 @@ start_jack()
     fi
 }
 
+# Synchronous mode with a long client time-out: on a busy machine a client late in a cycle is
+# waited for, where the default mode would drop what it sent in that cycle (a note-off missing from
+# the MIDI dump) or, after half a second, throw the client out.
 launch_jack()
 {
-    start_group "$scratch/jackd.log" jackd -n "$1" -r -d dummy -r 48000 -p 512
+    start_group "$scratch/jackd.log" jackd -n "$1" -r --sync --timeout 5000 -d dummy -r 48000 -p 512
     quor_jack_pid=${started_groups[-1]}
 }
 
