@@ -24,7 +24,7 @@ editor_point() {
 transport_lit() {
     local x y r g b
     read -r x y <<<"$(editor_point 508 16)"
-    import -window "$app_window" "$session_dir/window.png" 2>>"$session_dir/import.log" || return 2
+    timeout 10 import -window "$app_window" "$session_dir/window.png" 2>>"$session_dir/import.log" || return 2
     read -r r g b <<<"$(convert "$session_dir/window.png" -crop "76x26+$x+$y" +repage -format \
         "%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]" info:)"
     echo "transport key: $r $g $b" >>"$session_dir/colours.log"

@@ -25,7 +25,9 @@ shot() {
 
     # The window found first can be replaced while the application settles: look it up again.
     local tries=0
-    until import -window "$app_window" "$out/$name.png" 2>>"$session_dir/import.log"; do
+    # import has been seen to hang for minutes on a window that had just been replaced: each try is
+    # bounded.
+    until timeout 10 import -window "$app_window" "$out/$name.png" 2>>"$session_dir/import.log"; do
         tries=$((tries + 1))
         if [ "$tries" -ge 5 ]; then
             echo "FAIL: no screenshot of the window ($name)"
