@@ -1,6 +1,56 @@
 #include "instruments/VoiceEnvelope.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A stage moves its level by a fixed rate per sample, with one float rounding per step. While the
+// level stays inside one binade [2^(e-1), 2^e), whose grid is one ulp, every step rounds the rate to
+// the same multiple of the ulp (unless the rate lies exactly half way between two of them), so the
+// level after j steps is exactly level + j * step: no rounding, and the run vectorises. Returns how
+// many of the next maxSteps steps are such exact steps (0 when the next one must be taken plainly),
+// and the signed step. Every level of the run stays one ulp inside the binade (so the step after it
+// still rounds on its grid) and short of `end`, where the stage ends.
+int exactRun (float level, float rate, bool rising, float end, int maxSteps, float& step) noexcept
+{
+    if (! (level > 0.0f) || ! (rate > 0.0f) || maxSteps <= 0 || (rising ? end <= level : end >= level))
+        return 0;
+
+    int exponent = 0;
+    std::frexp (level, &exponent);
+    const double ulp = std::ldexp (1.0, exponent - 24);
+    const double bound = rising ? std::ldexp (1.0, exponent) - ulp : std::ldexp (1.0, exponent - 1) + ulp;
+    step = (rising ? level + rate : level - rate) - level;
+    const double distance = std::abs (static_cast<double> (step));
+
+    if (! (distance > 0.0) || std::abs (rate - distance) == 0.5 * ulp)
+        return 0;
+
+    const auto fits = [&] (double steps)
+    {
+        const double last = level + steps * step;
+        return rising ? last <= bound && last < end : last >= bound && last > end;
+    };
+
+    double run = std::min ({ std::floor (std::abs (bound - level) / distance), std::ceil (std::abs (end - level) / distance),
+                             static_cast<double> (maxSteps) });
+
+    while (run > 0.0 && ! fits (run))
+        run -= 1.0;
+
+    return run > 0.0 ? static_cast<int> (run) : 0;
+}
+
+// Multiplies samples[0..run) by level + (j + 1) * step, each exact; returns the last level.
+float applyExactRun (float* samples, float level, float step, int run) noexcept
+{
+    for (int j = 0; j < run; ++j)
+        samples[j] *= level + static_cast<float> (j + 1) * step;
+
+    return level + static_cast<float> (run) * step;
+}
+} // namespace
 
 void VoiceEnvelope::setParameters (const Parameters& newParameters) noexcept
 {
@@ -144,11 +194,19 @@ void VoiceEnvelope::applyTo (float* samples, int n) noexcept
     // stage ends on, and the rest of the run goes on sample by sample, as JUCE's loop does.
     int k = 0;
     float v = level;
+    float step = 0.0f;
 
     if (state == State::attack)
     {
         for (; k < n; ++k)
         {
+            if (const int run = exactRun (v, attackRate, true, 1.0f, n - k, step); run > 0)
+            {
+                v = applyExactRun (samples + k, v, step, run);
+                k += run - 1;
+                continue;
+            }
+
             v += attackRate;
 
             if (v >= 1.0f)
@@ -174,6 +232,13 @@ void VoiceEnvelope::applyTo (float* samples, int n) noexcept
 
         for (; k < n; ++k)
         {
+            if (const int run = exactRun (v, decayRate, false, sustain, n - k, step); run > 0)
+            {
+                v = applyExactRun (samples + k, v, step, run);
+                k += run - 1;
+                continue;
+            }
+
             v -= decayRate;
 
             if (v <= sustain)
@@ -195,6 +260,13 @@ void VoiceEnvelope::applyTo (float* samples, int n) noexcept
     {
         for (; k < n; ++k)
         {
+            if (const int run = exactRun (v, releaseRate, false, 0.0f, n - k, step); run > 0)
+            {
+                v = applyExactRun (samples + k, v, step, run);
+                k += run - 1;
+                continue;
+            }
+
             v -= releaseRate;
 
             if (v <= 0.0f)

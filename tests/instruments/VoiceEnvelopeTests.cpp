@@ -6,16 +6,18 @@
 #include <random>
 #include <vector>
 
+namespace
+{
 // Random parameters (zero times and sustain levels 0 and 1 included), note-ons over sounding notes,
 // note-offs, resets and runs of random length, read sample by sample and by the block: every value
 // bit for bit what juce::ADSR gives.
-TEST (VoiceEnvelope, GivesJuceADSRsValuesBitForBit)
+void expectJuceADSRsValues (unsigned seed, float longestTime, int longestRun)
 {
-    std::mt19937 random (12);
+    std::mt19937 random (seed);
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-    std::uniform_int_distribution<int> action (0, 9), length (1, 700);
+    std::uniform_int_distribution<int> action (0, 9), length (1, longestRun);
 
-    const auto time = [&] { return action (random) == 0 ? 0.0f : 0.0005f + 0.05f * unit (random); };
+    const auto time = [&] { return action (random) == 0 ? 0.0f : 0.0005f + longestTime * unit (random); };
     const auto level = [&]
     {
         const int pick = action (random);
@@ -76,4 +78,16 @@ TEST (VoiceEnvelope, GivesJuceADSRsValuesBitForBit)
             ASSERT_EQ (envelope.isActive(), expected.isActive()) << step;
         }
     }
+}
+} // namespace
+
+TEST (VoiceEnvelope, GivesJuceADSRsValuesBitForBit)
+{
+    expectJuceADSRsValues (12, 0.05f, 700);
+}
+
+// Stages of seconds, as the instruments use, run through many binades of the level in long runs.
+TEST (VoiceEnvelope, GivesJuceADSRsValuesBitForBitOverLongStages)
+{
+    expectJuceADSRsValues (34, 4.0f, 6000);
 }
