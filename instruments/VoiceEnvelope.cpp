@@ -1,7 +1,9 @@
 #include "instruments/VoiceEnvelope.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -17,10 +19,17 @@ int exactRun (float level, float rate, bool rising, float end, int maxSteps, flo
     if (! (level > 0.0f) || ! (rate > 0.0f) || maxSteps <= 0 || (rising ? end <= level : end >= level))
         return 0;
 
-    int exponent = 0;
-    std::frexp (level, &exponent);
-    const double ulp = std::ldexp (1.0, exponent - 24);
-    const double bound = rising ? std::ldexp (1.0, exponent) - ulp : std::ldexp (1.0, exponent - 1) + ulp;
+    // The binade's bottom and its ulp straight from the level's exponent field; levels too small for
+    // an ulp of their own, or too large, take plain steps.
+    const auto bits = std::bit_cast<std::uint32_t> (level);
+    const auto exponent = bits >> 23;
+
+    if (exponent <= 24 || exponent >= 254)
+        return 0;
+
+    const double bottom = std::bit_cast<float> (bits & 0x7F800000u);
+    const double ulp = std::bit_cast<float> ((exponent - 23) << 23);
+    const double bound = rising ? 2.0 * bottom - ulp : bottom + ulp;
     step = (rising ? level + rate : level - rate) - level;
     const double distance = std::abs (static_cast<double> (step));
 
@@ -33,8 +42,8 @@ int exactRun (float level, float rate, bool rising, float end, int maxSteps, flo
         return rising ? last <= bound && last < end : last >= bound && last > end;
     };
 
-    double run = std::min ({ std::floor (std::abs (bound - level) / distance), std::ceil (std::abs (end - level) / distance),
-                             static_cast<double> (maxSteps) });
+    double run = std::min (std::floor (std::min (std::abs (bound - level), std::abs (end - static_cast<double> (level))) / distance),
+                           static_cast<double> (maxSteps));
 
     while (run > 0.0 && ! fits (run))
         run -= 1.0;
