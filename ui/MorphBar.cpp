@@ -42,6 +42,28 @@ namespace
         g.setColour (kWhite);
         g.drawText (text, x, y, w, h, justification, true);
     }
+    // The "A" and "B" at the ends, which never change, kept as images of their ink's surroundings:
+    // the sweep repaints the bar, and with it the "A", on every tick.
+    void drawEndLetters (juce::Graphics& g, float w, float h)
+    {
+        static CachedDrawingSet letters { 8 };
+        const auto font = makeFont (20.0f, true);
+        const juce::Rectangle<float> ends { 10.0f, 0.0f, juce::jmax (w - 20.0f, 0.0f), juce::jmax (h, 0.0f) };
+
+        for (const auto& [text, justification] : { std::pair { "A", juce::Justification::centredLeft },
+                                                     std::pair { "B", juce::Justification::centredRight } })
+        {
+            const auto inkWidth = (int) std::ceil (getStringWidth (font, text)) + 8;
+            const auto left = justification == juce::Justification::centredLeft ? 6 : juce::roundToInt (w) - 14 - inkWidth + 8;
+            const juce::Rectangle<int> area (left, 0, inkWidth, juce::roundToInt (h) + 4);
+
+            letters.draw (g, area, { juce::String (text).hashCode64(), keyOf (w), keyOf (h) }, [&] (juce::Graphics& layer) {
+                layer.setFont (font);
+                drawEmbossedText (layer, text, ends - area.getPosition().toFloat(), justification);
+            });
+        }
+    }
+
     // The thumb's glow, a blur of radius 8 of its outline, kept for each sub-pixel offset (in
     // 1/256 px, the renderer's own precision), so a moving sweep blurs nothing once each has been
     // seen.
@@ -238,9 +260,6 @@ void MorphBar::paint (juce::Graphics& g)
     g.setFont (makeFont (17.0f, true));
     drawEmbossedText (g, percentText (value), bounds, juce::Justification::centred);
 
-    g.setFont (makeFont (20.0f, true));
-    const juce::Rectangle<float> ends { 10.0f, 0.0f, juce::jmax (w - 20.0f, 0.0f), juce::jmax (h, 0.0f) };
-    drawEmbossedText (g, "A", ends, juce::Justification::centredLeft);
-    drawEmbossedText (g, "B", ends, juce::Justification::centredRight);
+    drawEndLetters (g, w, h);
 }
 } // namespace ui

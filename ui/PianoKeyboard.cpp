@@ -287,6 +287,11 @@ void PianoKeyboard::paint (juce::Graphics& g)
     for (int j = 1; j <= 6; ++j)
     {
         const auto x = 5.0f + (float) j * layout.getWhiteKeyWidth();
+
+        // Both lines lie within 2 px of the boundary.
+        if (! g.clipRegionIntersects (juce::Rectangle<float> (x - 2.0f, top, 4.0f, bottom - top).getSmallestIntegerContainer()))
+            continue;
+
         g.setColour (kBlack.withAlpha (0.5f));
         g.drawLine (x - 0.6f, top, x - 0.6f, bottom, 1.8f);
         g.setColour (kWhite.withAlpha (0.06f));
