@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/BlockReverb.h"
 #include "instruments/SynthVoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -35,7 +36,7 @@ public:
     std::vector<float> delayLeft, delayRight;
     int delayPosLeft = 0, delayPosRight = 0;
     std::vector<float> dryBus, sendBus;
-    juce::Reverb reverb;
+    BlockReverb reverb;
     float peakLevel = 0.0f; // largest |sample| of the last rendered block
 
 private:
