@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -42,6 +43,8 @@ void BuiltInSynth::prepareSynth (double rate)
     delayPosLeft = delayPosRight = 0;
     dryBus.assign (busLength, 0.0f);
     sendBus.assign (busLength, 0.0f);
+    dryLanes.assign ((size_t) numVoices * windowLength, 0.0f);
+    sendLanes.assign ((size_t) numVoices * windowLength, 0.0f);
 
     if (rate > 0.0)
         reverb.setSampleRate (rate);
@@ -71,31 +74,106 @@ float BuiltInSynth::instrumentSendLevel (int instrument) noexcept
     }
 }
 
-void BuiltInSynth::renderVoices (int upTo) noexcept
+void BuiltInSynth::beginWindow (int length) noexcept
 {
-    if (upTo <= blockPosition)
-        return;
-
-    const int length = upTo - blockPosition;
-
-    for (auto& voice : voices)
-    {
-        if (! voice.ampEnvelope.isActive())
-            continue;
-
-        renderVoice (voice, dryBus.data() + blockPosition, sendBus.data() + blockPosition, length,
-                     blockGain * voiceScale, instrumentSendLevel (voice.instrument));
-
-        if (voice.note >= 0)
-            voice.heldSamples = length > std::numeric_limits<int>::max() - voice.heldSamples
-                              ? std::numeric_limits<int>::max()
-                              : voice.heldSamples + length;
-    }
-
-    blockPosition = upTo;
+    windowSize = length;
+    renderedTo.fill (0);
+    laneStart.fill (length); // empty until the voice sounds in this window
 }
 
-void BuiltInSynth::handleMidiEvent (const juce::uint8* data, int size, int instrument) noexcept
+// The first event position after position (block samples), or the block's end.
+int BuiltInSynth::nextBoundaryAfter (int position) const noexcept
+{
+    for (const auto event : *blockMidi)
+        if (const int p = std::clamp (event.samplePosition, 0, blockLength); p > position)
+            return p;
+
+    return blockLength;
+}
+
+void BuiltInSynth::renderVoiceTo (int index, int upTo) noexcept
+{
+    const int from = renderedTo[(size_t) index];
+
+    if (upTo <= from)
+        return;
+
+    auto& voice = voices[(size_t) index];
+    float* dry = dryLanes.data() + (size_t) index * windowLength;
+    float* send = sendLanes.data() + (size_t) index * windowLength;
+    renderedTo[(size_t) index] = upTo;
+
+    // How far it renders: to upTo while it sounds; once it ends, on to the next event.
+    int end = from;
+
+    if (voice.ampEnvelope.isActive())
+    {
+        const int until = voice.ampEnvelope.valuesUntilIdle (upTo - from);
+        end = until > upTo - from ? upTo : std::min (upTo, nextBoundaryAfter (windowStart + from + until - 1) - windowStart);
+
+        if (end == upTo && until <= upTo - from)
+            runsOnTo[(size_t) index] = nextBoundaryAfter (windowStart + from + until - 1);
+    }
+    else if (windowStart + from < runsOnTo[(size_t) index])
+    {
+        end = std::min (upTo, runsOnTo[(size_t) index] - windowStart);
+    }
+
+    if (end > from && laneStart[(size_t) index] > from)
+        laneStart[(size_t) index] = from;
+
+    if (laneStart[(size_t) index] < upTo)
+    {
+        std::fill (dry + std::max (from, laneStart[(size_t) index]), dry + upTo, 0.0f);
+        std::fill (send + std::max (from, laneStart[(size_t) index]), send + upTo, 0.0f);
+    }
+
+    if (end <= from)
+        return;
+
+    const int length = end - from;
+    renderVoice (voice, dry + from, send + from, length, blockGain * voiceScale, instrumentSendLevel (voice.instrument));
+
+    if (voice.note >= 0)
+        voice.heldSamples = length > std::numeric_limits<int>::max() - voice.heldSamples
+                          ? std::numeric_limits<int>::max()
+                          : voice.heldSamples + length;
+}
+
+// Whether the voice is idle once the window has rendered up to position. Only a release or a piano
+// sample can end while rendering; a release is run ahead on a copy of the envelope.
+bool BuiltInSynth::isIdleAt (int index, int position) noexcept
+{
+    auto& voice = voices[(size_t) index];
+
+    if (voice.instrument == InstrumentId::piano)
+        renderVoiceTo (index, position);
+
+    const int ahead = position - renderedTo[(size_t) index];
+    return voice.ampEnvelope.valuesUntilIdle (ahead) <= ahead;
+}
+
+// Adds the lanes to the buses voice by voice: each sample gets its voices in index order.
+void BuiltInSynth::finishWindow() noexcept
+{
+    for (int index = 0; index < numVoices; ++index)
+    {
+        renderVoiceTo (index, windowSize);
+        const int first = laneStart[(size_t) index];
+        const float* dryLane = dryLanes.data() + (size_t) index * windowLength;
+        const float* sendLane = sendLanes.data() + (size_t) index * windowLength;
+        float* dry = dryBus.data() + windowStart;
+        float* send = sendBus.data() + windowStart;
+
+        for (int k = first; k < windowSize; ++k)
+        {
+            dry[k] += dryLane[k];
+            send[k] += sendLane[k];
+        }
+    }
+}
+
+void BuiltInSynth::handleMidiEvent (const juce::uint8* data, int size, int instrument, int position) noexcept
 {
     if (size < 1)
         return;
@@ -106,25 +184,38 @@ void BuiltInSynth::handleMidiEvent (const juce::uint8* data, int size, int instr
 
     if (type == 0x90 && d2 != 0)
     {
-        auto idle = std::find_if (voices.begin(), voices.end(), [] (const SynthVoice& v) { return ! v.ampEnvelope.isActive(); });
-        SynthVoice* voice = idle != voices.end() ? &*idle : nullptr;
+        int chosen = -1;
 
-        if (voice == nullptr)
+        for (int index = 0; index < numVoices && chosen < 0; ++index)
+            if (isIdleAt (index, position))
+                chosen = index;
+
+        if (chosen < 0)
         {
-            voice = &voices[(size_t) stealIndex];
+            chosen = stealIndex;
             stealIndex = (stealIndex + 1) % numVoices;
         }
 
-        startVoice (*this, *voice, d1, static_cast<float> (d2) * (1.0f / 127.0f), instrument);
+        renderVoiceTo (chosen, position);
+        startVoice (*this, voices[(size_t) chosen], d1, static_cast<float> (d2) * (1.0f / 127.0f), instrument);
         return;
     }
 
     const bool allNotesOff = type == 0xB0 && d1 == 123;
 
     if (type == 0x80 || (type == 0x90 && d2 == 0) || allNotesOff)
-        for (auto& voice : voices)
+    {
+        for (int index = 0; index < numVoices; ++index)
+        {
+            auto& voice = voices[(size_t) index];
+
             if (voice.note >= 0 && (allNotesOff || voice.note == d1))
+            {
+                renderVoiceTo (index, position);
                 releaseVoice (*this, voice);
+            }
+        }
+    }
 }
 
 void BuiltInSynth::applyDelay (std::vector<float>& line, int& position, float* channel, const float* dry,
@@ -173,16 +264,37 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
 
     std::fill (dryBus.begin(), dryBus.begin() + n, 0.0f);
     std::fill (sendBus.begin(), sendBus.begin() + n, 0.0f);
-    blockPosition = 0;
     blockGain = gain;
+    blockMidi = &midi;
+    blockLength = n;
+    runsOnTo.fill (0);
+    windowStart = 0;
+    beginWindow (std::min (n, windowLength));
 
     for (const auto event : midi)
     {
-        renderVoices (std::clamp (event.samplePosition, 0, n));
-        handleMidiEvent (event.data, event.numBytes, instrument);
+        const int position = std::clamp (event.samplePosition, 0, n);
+
+        while (position >= windowStart + windowSize && windowStart + windowSize < n)
+        {
+            finishWindow();
+            windowStart += windowSize;
+            beginWindow (std::min (n - windowStart, windowLength));
+        }
+
+        handleMidiEvent (event.data, event.numBytes, instrument, position - windowStart);
     }
 
-    renderVoices (n);
+    for (;;)
+    {
+        finishWindow();
+        windowStart += windowSize;
+
+        if (windowStart >= n)
+            break;
+
+        beginWindow (std::min (n - windowStart, windowLength));
+    }
 
     const bool stereo = buffer.getNumChannels() >= 2;
     float* left = buffer.getWritePointer (0);

@@ -40,10 +40,29 @@ public:
     float peakLevel = 0.0f; // largest |sample| of the last rendered block
 
 private:
-    void renderVoices (int upTo) noexcept;
-    void handleMidiEvent (const juce::uint8* data, int size, int instrument) noexcept;
+    // Voices render a window of the block at a time, each into lanes of its own, and only as far as
+    // an event needs: up to an event that starts, ends or takes it, or whose note-on must know whether
+    // it is idle by then. So voices no event touches render the window in one run. The lanes are then
+    // added to the buses voice by voice, which adds every sample's voices in the same order as
+    // rendering them all up to each event would.
+    static constexpr int windowLength = 512;
+
+    void renderVoiceTo (int index, int upTo) noexcept;
+    int nextBoundaryAfter (int position) const noexcept;
+    bool isIdleAt (int index, int position) noexcept;
+    void beginWindow (int length) noexcept;
+    void finishWindow() noexcept;
+    void handleMidiEvent (const juce::uint8* data, int size, int instrument, int position) noexcept;
     static void applyDelay (std::vector<float>& line, int& position, float* channel, const float* dry, const float* send, int n) noexcept;
 
-    int blockPosition = 0;
+    std::vector<float> dryLanes, sendLanes;       // numVoices x windowLength
+    std::array<int, numVoices> renderedTo {};     // each lane holds the window's samples up to here
+    std::array<int, numVoices> laneStart {};      // and nothing before here
+    // A voice whose amplitude envelope ends keeps running (silent) to the next event or the block's
+    // end, as it would when every voice renders up to each event: up to here, in block samples.
+    std::array<int, numVoices> runsOnTo {};
+    const juce::MidiBuffer* blockMidi = nullptr;
+    int blockLength = 0;
+    int windowStart = 0, windowSize = 0;
     float blockGain = 0.0f;
 };

@@ -177,6 +177,39 @@ float VoiceEnvelope::getNextSample() noexcept
     return level;
 }
 
+int VoiceEnvelope::valuesUntilIdle (int limit) const noexcept
+{
+    if (state != State::release)
+        return isActive() ? limit + 1 : 0;
+
+    // Whole runs find the run in which it ends; that run is then stepped value by value.
+    constexpr int runLength = 256;
+    float scratch[runLength] {};
+    auto copy = *this;
+
+    for (int done = 0; done < limit; done += runLength)
+    {
+        const int n = std::min (runLength, limit - done);
+        const auto atRunStart = copy;
+        copy.applyTo (scratch, n);
+
+        if (! copy.isActive())
+        {
+            copy = atRunStart;
+
+            for (int k = 0; k < n; ++k)
+            {
+                copy.getNextSample();
+
+                if (! copy.isActive())
+                    return done + k + 1;
+            }
+        }
+    }
+
+    return limit + 1;
+}
+
 void VoiceEnvelope::applyTo (float* samples, int n) noexcept
 {
     if (state == State::idle)

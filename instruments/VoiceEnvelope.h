@@ -18,6 +18,10 @@ public:
     const Parameters& getParameters() const noexcept { return parameters; }
     bool isActive() const noexcept { return state != State::idle; }
 
+    // How many of its next values it gives before it is idle, the value that ends it included; more
+    // than limit when it is still active after limit values. Only a release ends by itself.
+    int valuesUntilIdle (int limit) const noexcept;
+
     void reset() noexcept;
     void noteOn() noexcept;
     void noteOff() noexcept;

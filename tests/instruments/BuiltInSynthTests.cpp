@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace
 {
@@ -381,5 +383,112 @@ TEST (BuiltInSynthBlocks, OutputIsTheSameAtEveryBlockSize)
         ASSERT_GT (*std::max_element (reference.begin(), reference.end()), 0.01f) << instrument;
         EXPECT_TRUE (renderInBlocks (instrument, { 32 }) == reference) << "instrument " << instrument;
         EXPECT_TRUE (renderInBlocks (instrument, { 1, 7, 1000, 33, 300, 64, 2 }) == reference) << "instrument " << instrument;
+    }
+}
+
+namespace
+{
+// The plain way to render a block's voices: every sounding voice renders up to each event, adding to
+// the buses in voice order, and the event is then applied (a note-on takes the first idle voice, else
+// the next one round robin). The synthesiser renders voices only as far as the events need.
+struct EveryVoiceToEachEvent
+{
+    BuiltInSynth synth; // only its voices and rate are used
+    int stealIndex = 0;
+
+    void renderTo (std::vector<float>& dry, std::vector<float>& send, int from, int to, float gain)
+    {
+        for (auto& voice : synth.voices)
+        {
+            if (to <= from || ! voice.ampEnvelope.isActive())
+                continue;
+
+            renderVoice (voice, dry.data() + from, send.data() + from, to - from, gain * BuiltInSynth::voiceScale,
+                         BuiltInSynth::instrumentSendLevel (voice.instrument));
+
+            if (voice.note >= 0)
+                voice.heldSamples += to - from;
+        }
+    }
+
+    void block (const juce::MidiBuffer& midi, int n, int instrument, std::vector<float>& dry, std::vector<float>& send)
+    {
+        dry.assign ((size_t) n, 0.0f);
+        send.assign ((size_t) n, 0.0f);
+        int done = 0;
+
+        for (const auto event : midi)
+        {
+            const int position = std::clamp (event.samplePosition, 0, n);
+            renderTo (dry, send, done, position, 1.0f);
+            done = std::max (done, position);
+            const auto message = event.getMessage();
+            auto& voices = synth.voices;
+
+            if (message.isNoteOn())
+            {
+                auto idle = std::find_if (voices.begin(), voices.end(), [] (const SynthVoice& v) { return ! v.ampEnvelope.isActive(); });
+                auto& voice = idle != voices.end() ? *idle : voices[(size_t) std::exchange (stealIndex, (stealIndex + 1) % BuiltInSynth::numVoices)];
+                startVoice (synth, voice, message.getNoteNumber(), static_cast<float> (message.getVelocity()) * (1.0f / 127.0f), instrument);
+            }
+            else if (message.isNoteOff() || message.isAllNotesOff())
+            {
+                for (auto& voice : voices)
+                    if (voice.note >= 0 && (message.isAllNotesOff() || voice.note == message.getNoteNumber()))
+                        releaseVoice (synth, voice);
+            }
+        }
+
+        renderTo (dry, send, done, n, 1.0f);
+    }
+};
+} // namespace
+
+// Sparse notes whose releases end and whose voices are taken again (so the modulation envelope a
+// voice keeps when it falls silent counts), dense notes that steal, several events on one sample,
+// blocks shorter and longer than the synthesiser's window: both buses bit for bit as when every
+// voice renders up to each event.
+TEST (BuiltInSynthBlocks, VoicesRenderAsWhenEveryVoiceStopsAtEachEvent)
+{
+    getPianoSamples();
+
+    for (int instrument = 0; instrument < 10; ++instrument)
+    {
+        for (const int n : { 512, 300, 1500 })
+        {
+            BuiltInSynth synth;
+            synth.prepareSynth (rate);
+            EveryVoiceToEachEvent reference;
+            reference.synth.prepareSynth (rate);
+            std::vector<float> dry, send;
+            juce::AudioBuffer<float> buffer (2, n);
+            const int blocks = static_cast<int> (6.0 * rate) / n;
+
+            for (int b = 0; b < blocks; ++b)
+            {
+                const bool dense = (b / 40) % 2 == 1;
+                const auto noteAt = [] (int block) { return 30 + (block * 7) % 75; };
+                juce::MidiBuffer midi;
+
+                for (int k = 0; k < (dense ? 3 : 1); ++k)
+                {
+                    if (dense || b % 3 == 0)
+                        midi.addEvent (on (noteAt (b + 50 * k), 1 + (b * 13 + k * 29) % 127), (k * 173 + b * 37) % n);
+
+                    midi.addEvent (off (noteAt (b - 2 - b % 5 + 50 * k)), (k * 211 + 50 + b) % n);
+                }
+
+                if (b % 59 == 58)
+                    midi.addEvent (juce::MidiMessage::allNotesOff (1), (b * 37) % n);
+
+                buffer.clear();
+                synth.renderSynthBlock (buffer, midi, instrument, 1.0f);
+                reference.block (midi, n, instrument, dry, send);
+
+                ASSERT_TRUE (std::memcmp (dry.data(), synth.dryBus.data(), dry.size() * sizeof (float)) == 0
+                             && std::memcmp (send.data(), synth.sendBus.data(), send.size() * sizeof (float)) == 0)
+                    << "instrument " << instrument << " block length " << n << " block " << b;
+            }
+        }
     }
 }
