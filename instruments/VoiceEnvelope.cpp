@@ -182,29 +182,23 @@ int VoiceEnvelope::valuesUntilIdle (int limit) const noexcept
     if (state != State::release)
         return isActive() ? limit + 1 : 0;
 
-    // Whole runs find the run in which it ends; that run is then stepped value by value.
-    constexpr int runLength = 256;
-    float scratch[runLength] {};
-    auto copy = *this;
+    // The release's steps as applyTo takes them, without the samples.
+    float v = level;
+    float step = 0.0f;
 
-    for (int done = 0; done < limit; done += runLength)
+    for (int k = 0; k < limit; ++k)
     {
-        const int n = std::min (runLength, limit - done);
-        const auto atRunStart = copy;
-        copy.applyTo (scratch, n);
-
-        if (! copy.isActive())
+        if (const int run = exactRun (v, releaseRate, false, 0.0f, limit - k, step); run > 0)
         {
-            copy = atRunStart;
-
-            for (int k = 0; k < n; ++k)
-            {
-                copy.getNextSample();
-
-                if (! copy.isActive())
-                    return done + k + 1;
-            }
+            v = v + static_cast<float> (run) * step;
+            k += run - 1;
+            continue;
         }
+
+        v -= releaseRate;
+
+        if (v <= 0.0f)
+            return k + 1;
     }
 
     return limit + 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -10,7 +11,7 @@ namespace
 {
 // Random parameters (zero times and sustain levels 0 and 1 included), note-ons over sounding notes,
 // note-offs, resets and runs of random length, read sample by sample and by the block: every value
-// bit for bit what juce::ADSR gives.
+// bit for bit what juce::ADSR gives; and valuesUntilIdle as stepping it tells.
 void expectJuceADSRsValues (unsigned seed, float longestTime, int longestRun)
 {
     std::mt19937 random (seed);
@@ -51,6 +52,16 @@ void expectJuceADSRsValues (unsigned seed, float longestTime, int longestRun)
             }
 
             const int n = length (random);
+
+            // How long it stays active, told ahead of the values.
+            auto stepped = envelope;
+            int untilIdle = stepped.isActive() ? 0 : -1;
+            while (untilIdle >= 0 && untilIdle <= n && stepped.isActive())
+            {
+                stepped.getNextSample();
+                ++untilIdle;
+            }
+            ASSERT_EQ (envelope.valuesUntilIdle (n), std::max (untilIdle, 0)) << "step " << step;
             std::vector<float> samples (static_cast<size_t> (n));
             for (auto& sample : samples)
                 sample = 2.0f * unit (random) - 1.0f;
