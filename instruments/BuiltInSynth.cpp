@@ -154,16 +154,16 @@ bool BuiltInSynth::isIdleAt (int index, int position) noexcept
 }
 
 // Adds the lanes to the buses voice by voice: each sample gets its voices in index order.
-void BuiltInSynth::finishWindow() noexcept
+QUOR_VECTOR_LOOPS void BuiltInSynth::finishWindow() noexcept
 {
     for (int index = 0; index < numVoices; ++index)
     {
         renderVoiceTo (index, windowSize);
         const int first = laneStart[(size_t) index];
-        const float* dryLane = dryLanes.data() + (size_t) index * windowLength;
-        const float* sendLane = sendLanes.data() + (size_t) index * windowLength;
-        float* dry = dryBus.data() + windowStart;
-        float* send = sendBus.data() + windowStart;
+        const float* __restrict dryLane = dryLanes.data() + (size_t) index * windowLength;
+        const float* __restrict sendLane = sendLanes.data() + (size_t) index * windowLength;
+        float* __restrict dry = dryBus.data() + windowStart;
+        float* __restrict send = sendBus.data() + windowStart;
 
         for (int k = first; k < windowSize; ++k)
         {
