@@ -12,17 +12,24 @@ quor_jack_answers() {
     JACK_DEFAULT_SERVER=$1 JACK_NO_START_SERVER=1 timeout 5 jack_lsp >/dev/null 2>&1
 }
 
+# quor_jack_owns NAME PID: the JACK server listening under NAME is the process PID (its socket in
+# /dev/shm is one of PID's open files).
+quor_jack_owns() {
+    local inode
+    for inode in $(awk -v path="/jack_$1_" 'index($8, path) { print $7 }' /proc/net/unix 2>/dev/null); do
+        ls -l "/proc/$2/fd" 2>/dev/null | grep -qF "socket:[$inode]" && return 0
+    done
+    return 1
+}
+
 # quor_jack_started NAME PID: waits up to 15 s for the server started as PID to answer under NAME;
-# false when PID ended first (the name was taken by a server that started at the same moment).
+# false when PID ended first, or when the server answering is another's (one that started under
+# that name at the same moment, by a run that takes no lock).
 quor_jack_started() {
     local name=$1 pid=$2
     for _ in $(seq 60); do
         kill -0 "$pid" 2>/dev/null || return 1
-        if quor_jack_answers "$name"; then
-            sleep 0.2
-            kill -0 "$pid" 2>/dev/null
-            return
-        fi
+        quor_jack_answers "$name" && quor_jack_owns "$name" "$pid" && return 0
         sleep 0.25
     done
     return 1
