@@ -1,5 +1,6 @@
 #include "editor/QuorAudioProcessorEditor.h"
 
+#include "editor/DisplayRefreshRate.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorSettings.h"
 #include "editor/EditorValueTexts.h"
@@ -264,7 +265,11 @@ QuorAudioProcessorEditor::QuorAudioProcessorEditor (QuorAudioProcessor& p)
     startTimer (timerIntervalMs);
 
     if (isStandalone)
+    {
         focusKeeper = std::make_unique<editor::KeyboardFocusKeeper> (*this);
+        // The standalone window is shown after its editor is made.
+        editor::assumeDesktopRefreshRateWhereUnknown();
+    }
 }
 
 QuorAudioProcessorEditor::~QuorAudioProcessorEditor() = default;
