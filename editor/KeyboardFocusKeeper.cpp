@@ -24,6 +24,9 @@ KeyboardFocusKeeper::KeyboardFocusKeeper (juce::Component& ownerToKeep) : owner 
 
 KeyboardFocusKeeper::~KeyboardFocusKeeper()
 {
+    if (window != nullptr)
+        window->removeKeyListener (this);
+
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     owner.removeMouseListener (this);
 }
@@ -33,16 +36,44 @@ bool KeyboardFocusKeeper::mayTakeFocus() const
     return owner.isShowing() && ! owner.isCurrentlyBlockedByAnotherModalComponent();
 }
 
+void KeyboardFocusKeeper::listenToWindowKeys()
+{
+    auto* topLevel = owner.getTopLevelComponent();
+
+    if (topLevel == &owner || topLevel == window.getComponent())
+        return;
+
+    if (window != nullptr)
+        window->removeKeyListener (this);
+
+    window = topLevel;
+    window->addKeyListener (this);
+}
+
 void KeyboardFocusKeeper::timerCallback()
 {
     if (! mayTakeFocus())
         return;
+
+    listenToWindowKeys();
 
     if (! owner.hasKeyboardFocus (true))
         owner.grabKeyboardFocus(); // does nothing until the window is mapped
 
     if (owner.hasKeyboardFocus (true))
         stopTimer();
+}
+
+bool KeyboardFocusKeeper::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // Keys the owner has already seen, or that text is being typed with, are not the owner's to take.
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (owner.hasKeyboardFocus (true) || isTyping (focused) || ! mayTakeFocus())
+        return false;
+
+    owner.grabKeyboardFocus();
+    return owner.keyPressed (key);
 }
 
 void KeyboardFocusKeeper::mouseUp (const juce::MouseEvent&)
@@ -54,6 +85,8 @@ void KeyboardFocusKeeper::mouseUp (const juce::MouseEvent&)
 
 void KeyboardFocusKeeper::globalFocusChanged (juce::Component* focused)
 {
+    listenToWindowKeys();
+
     // An activated window focuses itself (or its first focusable control, were it not focusable).
     if (focused != nullptr && focused != &owner && focused == owner.getTopLevelComponent() && mayTakeFocus())
         owner.grabKeyboardFocus();

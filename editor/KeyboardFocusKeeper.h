@@ -10,8 +10,11 @@ namespace editor
 // to the window or to a control outside the owner never reach the owner. So the owner takes the
 // focus as soon as its window is on screen and whenever the window takes it, and takes it back
 // after every click on a control that does not type; a text editor (a value label being edited)
-// keeps its keys.
+// keeps its keys. A key that reaches the window while something else there has the focus (the
+// window's activation is reported after the key that came with it, or the title bar's button was
+// clicked) is handed to the owner as well.
 class KeyboardFocusKeeper : private juce::MouseListener,
+                            private juce::KeyListener,
                             private juce::FocusChangeListener,
                             private juce::Timer
 {
@@ -27,8 +30,11 @@ private:
     void timerCallback() override;
     void mouseUp (const juce::MouseEvent&) override;
     void globalFocusChanged (juce::Component* focused) override;
+    bool keyPressed (const juce::KeyPress&, juce::Component* originatingComponent) override;
     bool mayTakeFocus() const;
+    void listenToWindowKeys();
 
     juce::Component& owner;
+    juce::Component::SafePointer<juce::Component> window;
 };
 } // namespace editor

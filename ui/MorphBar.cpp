@@ -57,9 +57,11 @@ namespace
             const auto left = justification == juce::Justification::centredLeft ? 6 : juce::roundToInt (w) - 14 - inkWidth + 8;
             const juce::Rectangle<int> area (left, 0, inkWidth, juce::roundToInt (h) + 4);
 
-            letters.draw (g, area, { juce::String (text).hashCode64(), keyOf (w), keyOf (h) }, [&] (juce::Graphics& layer) {
+            // Structured bindings are copied for the lambda: clang 14 cannot capture them.
+            letters.draw (g, area, { juce::String (text).hashCode64(), keyOf (w), keyOf (h) },
+                          [&, letter = text, placement = justification] (juce::Graphics& layer) {
                 layer.setFont (font);
-                drawEmbossedText (layer, text, ends - area.getPosition().toFloat(), justification);
+                drawEmbossedText (layer, letter, ends - area.getPosition().toFloat(), placement);
             });
         }
     }

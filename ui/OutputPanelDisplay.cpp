@@ -222,9 +222,9 @@ void drawLcd (juce::Graphics& g, const OutputDisplayGeometry& geometry, int soun
         const auto name = midiNoteName (soundingNote);
         const auto colour = scaleColour.brighter (0.35f);
         readoutGlows.draw (g, readout.expanded (readoutGlowReach), { name.hashCode64(), keyOf (colour) },
-                           [&] (juce::Graphics& layer) {
+                           [&, readoutArea = readout] (juce::Graphics& layer) {
                                layer.setFont (makeFont (30.0f, true));
-                               drawGlowText (layer, name, readout.withPosition (readoutGlowReach, readoutGlowReach),
+                               drawGlowText (layer, name, readoutArea.withPosition (readoutGlowReach, readoutGlowReach),
                                              juce::Justification::centredLeft, colour, 7);
                            });
     }

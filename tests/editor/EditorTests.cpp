@@ -490,4 +490,17 @@ TEST (EditorKeys, SpaceBarWorksInTheWindowFromTheStartAndAfterClicks)
     EXPECT_EQ (f.raw ("aOctMin"), 4.0f);
     window.pressKey (spaceBar);
     EXPECT_EQ (f.processor->transportPlaying.load(), ! playing);
+    playing = ! playing;
+
+    // A key that arrives with the window's own activation, before the focus change is reported,
+    // and a key after a click on the title bar's button: both reach the editor.
+    for (auto* holder : std::initializer_list<juce::Component*> { &window, &window.options })
+    {
+        holder->grabKeyboardFocus();
+        ASSERT_TRUE (holder->hasKeyboardFocus (false));
+        window.pressKey (spaceBar); // the focus change is reported only after the key
+        playing = ! playing;
+        EXPECT_EQ (f.processor->transportPlaying.load(), playing) << holder->getName();
+        EXPECT_TRUE (e.hasKeyboardFocus (false)) << holder->getName();
+    }
 }
