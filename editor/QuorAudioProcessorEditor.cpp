@@ -71,8 +71,7 @@ QuorAudioProcessorEditor::QuorAudioProcessorEditor (QuorAudioProcessor& p)
       isStandalone (p.isStandaloneForm()),
       outputPanel (p),
       saveButton ("Save"),
-      loadButton ("Load"),
-      tooltipWindow (this, editor::settings::tooltipDelayMs)
+      loadButton ("Load")
 {
     transportButton.setClickingTogglesState (true);
 
@@ -262,7 +261,11 @@ QuorAudioProcessorEditor::QuorAudioProcessorEditor (QuorAudioProcessor& p)
     alphaA = targetAlphaA;
     alphaB = targetAlphaB;
     stepPanelFade();
-    startTimer (timerIntervalMs);
+    ticker.emplace (*this, timerIntervalMs, [this]
+    {
+        timerCallback();
+        tooltipWindow.releaseIfUnused();
+    });
 
     if (isStandalone)
     {

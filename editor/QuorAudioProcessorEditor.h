@@ -4,8 +4,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/CachedDrawing.h"
+#include "editor/EditorSettings.h"
 #include "editor/KeyboardFocusKeeper.h"
+#include "editor/LazyTooltipWindow.h"
 #include "editor/PresetTracking.h"
+#include "editor/VBlankTicker.h"
 #include "editor/ValueLabels.h"
 #include "ui/AnimatedButton.h"
 #include "ui/CurveSelector.h"
@@ -27,14 +30,13 @@
 class QuorAudioProcessor;
 
 // The plug-in's window: every widget of the hardware panel, bound to its parameter, laid out on
-// one main view that paints the plates and captions behind them. A 66 ms timer keeps the widgets
-// in step with the processor. One build serves two forms: standalone (transport button, space bar)
+// one main view that paints the plates and captions behind them. A tick every 66 ms keeps the
+// widgets in step with the processor. One build serves two forms: standalone (transport button, space bar)
 // and plug-in (tempo-source selector, routing-help link).
 //
 // The members are public so that the widgets' owners and the tests can reach them, like the
 // processor's own.
-class QuorAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                 public juce::Timer
+class QuorAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit QuorAudioProcessorEditor (QuorAudioProcessor& processor);
@@ -43,7 +45,8 @@ public:
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
-    void timerCallback() override;
+    // The tick: the editor's ticker calls it every 66 ms (see editor/EditorTimer.cpp).
+    void timerCallback();
 
     // The one child of the editor and parent of every widget; its paint draws the plates, the
     // header and the captions.
@@ -140,7 +143,7 @@ public:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboBoxAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> autoSweepAttachment, freezeAttachment;
-    juce::TooltipWindow tooltipWindow;
+    editor::LazyTooltipWindow tooltipWindow { *this, editor::settings::tooltipDelayMs };
 
     // Standalone form only: keeps the keyboard focus on the editor, for the space bar.
     std::unique_ptr<editor::KeyboardFocusKeeper> focusKeeper;
@@ -156,6 +159,9 @@ public:
     // button halos (once per light level).
     ui::CachedDrawing platesLayer, ledCache;
     std::vector<ui::CachedDrawing> haloCaches { 3 };
+
+    // Calls the tick, from the window's vertical blank where it can; made last, destroyed first.
+    std::optional<editor::VBlankTicker> ticker;
 
 private:
     void setupScaleSlider (juce::Slider& slider, const juce::String& parameterId, juce::Colour colour);

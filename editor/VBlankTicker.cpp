@@ -1,0 +1,93 @@
+#include "editor/VBlankTicker.h"
+
+#include <utility>
+
+namespace editor
+{
+VBlankTicker::VBlankTicker (juce::Component& ownerToFollow, int interval, std::function<void()> tick, Clock clockToUse)
+    : owner (ownerToFollow),
+      intervalMs (interval),
+      onTick (std::move (tick)),
+      clock (clockToUse ? std::move (clockToUse) : Clock { [] { return juce::Time::getMillisecondCounterHiRes(); } }),
+      lastTime (clock()),
+      vblankAttachment (&owner, [this] { vblank(); })
+{
+    jassert (intervalMs > 0 && onTick != nullptr);
+    owner.addComponentListener (this);
+    startTimer (intervalMs);
+}
+
+VBlankTicker::~VBlankTicker()
+{
+    owner.removeComponentListener (this);
+    stopTimer();
+}
+
+void VBlankTicker::catchUp()
+{
+    const auto now = clock();
+    owed += std::max (0.0, now - lastTime);
+    lastTime = now;
+}
+
+void VBlankTicker::vblank()
+{
+    vblankSinceWatchdog = true;
+
+    if (! followingVBlank)
+    {
+        followingVBlank = true;
+        startTimer (vblankWatchdogMs);
+    }
+
+    catchUp();
+
+    if (owed >= intervalMs)
+    {
+        // A late frame shortens the next wait; after a stall the ticks start afresh, without a burst.
+        owed = owed < 2 * intervalMs ? owed - intervalMs : 0.0;
+        onTick();
+    }
+}
+
+void VBlankTicker::timerFired()
+{
+    if (followingVBlank)
+    {
+        if (! std::exchange (vblankSinceWatchdog, false))
+            followTimer();
+        return;
+    }
+
+    catchUp();
+    owed = 0.0;
+
+    if (getTimerInterval() != intervalMs)
+        startTimer (intervalMs);
+
+    onTick();
+}
+
+void VBlankTicker::componentParentHierarchyChanged (juce::Component&)
+{
+    if (followingVBlank && owner.getPeer() == nullptr)
+        followTimer();
+}
+
+// The timer's first tick comes one interval after the last tick, or now when that is past.
+void VBlankTicker::followTimer()
+{
+    followingVBlank = false;
+    catchUp();
+
+    if (owed < intervalMs)
+    {
+        startTimer (std::max (1, juce::roundToInt (intervalMs - owed)));
+        return;
+    }
+
+    owed = 0.0;
+    startTimer (intervalMs);
+    onTick();
+}
+} // namespace editor

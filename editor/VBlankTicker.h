@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace editor
+{
+// Calls a function at a steady average interval, in step with the owner's window: while the
+// window's vertical blank is running the ticks ride on it, so a tick and the repaints it asks for
+// cost no wake-up of their own and are painted straight after it; whenever there is no vertical
+// blank (no window yet, the window gone, or none for a while, as some systems do for hidden
+// windows) a plain timer at the interval ticks instead. The time between ticks is measured on a
+// monotonic clock and the part beyond a whole interval is carried over, so the ticks keep the
+// interval on average whatever the display's rate; there is never more than one tick per call.
+class VBlankTicker : private juce::Timer,
+                     private juce::ComponentListener
+{
+public:
+    using Clock = std::function<double()>; // monotonic, in milliseconds
+
+    // Without a vertical blank for this long, the timer takes over.
+    static constexpr int vblankWatchdogMs = 500;
+
+    // The owner must outlive the ticker.
+    VBlankTicker (juce::Component& owner, int intervalMs, std::function<void()> onTick, Clock clock = {});
+    ~VBlankTicker() override;
+
+    bool isFollowingVBlank() const noexcept { return followingVBlank; }
+    int timerIntervalMs() const noexcept { return getTimerInterval(); }
+
+    // The two sources of ticks, called by the window's vertical blank and by the timer.
+    void vblank();
+    void timerFired();
+
+private:
+    void timerCallback() override { timerFired(); }
+    void componentParentHierarchyChanged (juce::Component&) override;
+
+    void catchUp();
+    void followTimer();
+
+    juce::Component& owner;
+    const int intervalMs;
+    const std::function<void()> onTick;
+    const Clock clock;
+
+    double lastTime = 0.0; // when owed was last brought up to date
+    double owed = 0.0;     // time since the last tick, less what is carried over
+    bool followingVBlank = false;
+    bool vblankSinceWatchdog = false;
+
+    juce::VBlankAttachment vblankAttachment;
+};
+} // namespace editor
