@@ -1,5 +1,7 @@
 #include "ui/CachedDrawing.h"
 
+#include "ui/PrerenderedDrawings.h"
+
 #include <bit>
 
 namespace ui
@@ -7,6 +9,13 @@ namespace ui
 namespace
 {
 int directDrawings = 0;
+int renderedByPaints = 0;
+
+// Shows an image rendered at `scale` for `area`: one image pixel to one pixel of the display.
+void drawKeptImage (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, float scale)
+{
+    drawCachedImage (g, image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
+}
 } // namespace
 
 void drawCachedImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& placement)
@@ -36,6 +45,11 @@ void drawCachedImage (juce::Graphics& g, const juce::Image& image, const juce::A
         g.setOpacity (1.0f);
         g.drawImageTransformed (image, placement);
     }
+}
+
+int CachedDrawing::totalRenderCount() noexcept
+{
+    return renderedByPaints;
 }
 
 CachedDrawing::ScopedDirectDrawing::ScopedDirectDrawing() noexcept { ++directDrawings; }
@@ -79,22 +93,46 @@ void CachedDrawing::drawCached (juce::Graphics& g, juce::Rectangle<int> area, co
     {
         renderedKey = key;
         scale = s;
-        image = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) area.getWidth() * s)),
-                             std::max (1, juce::roundToInt ((float) area.getHeight() * s)), true);
-        juce::Graphics layer (image);
-        layer.addTransform (juce::AffineTransform::translation ((float) (origin.x - area.getX()), (float) (origin.y - area.getY()))
-                                .scaled (s));
-        painter (layer);
+        image = render (area, origin, s, painter);
         ++renders;
+        ++renderedByPaints;
     }
 
     renderedArea = area;
-    drawCachedImage (g, image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
+    drawKeptImage (g, image, area, scale);
+}
+
+juce::Image CachedDrawing::render (juce::Rectangle<int> area, juce::Point<int> origin, float s,
+                                   const std::function<void (juce::Graphics&)>& painter)
+{
+    juce::Image result (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) area.getWidth() * s)),
+                        std::max (1, juce::roundToInt ((float) area.getHeight() * s)), true);
+    juce::Graphics layer (result);
+    layer.addTransform (juce::AffineTransform::translation ((float) (origin.x - area.getX()), (float) (origin.y - area.getY()))
+                            .scaled (s));
+    painter (layer);
+    return result;
+}
+
+juce::Image CachedDrawing::renderMovable (int width, int height, float s, const std::function<void (juce::Graphics&)>& painter)
+{
+    return render ({ width, height }, {}, s, painter);
 }
 
 void CachedDrawingSet::draw (juce::Graphics& g, juce::Rectangle<int> area, const CachedDrawing::Key& key,
-                             const std::function<void (juce::Graphics&)>& painter)
+                             const std::function<void (juce::Graphics&)>& painter,
+                             const PrerenderedDrawings* prerendered)
 {
+    if (prerendered != nullptr && directDrawings == 0 && ! area.isEmpty())
+    {
+        const auto found = prerendered->find (key, area, g.getInternalContext().getPhysicalPixelScaleFactor());
+        if (found.image.isValid())
+        {
+            drawKeptImage (g, found.image, area, found.scale);
+            return;
+        }
+    }
+
     auto fullKey = key;
     fullKey.push_back (area.getWidth());
     fullKey.push_back (area.getHeight());

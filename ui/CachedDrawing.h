@@ -8,6 +8,8 @@
 
 namespace ui
 {
+class PrerenderedDrawings;
+
 // Draws an image that holds an earlier rendering (a cached layer) at full strength. JUCE composites
 // images with the opacity of the last colour set, which belongs to whatever was drawn before: every
 // kept layer is drawn through here so that it looks exactly as its direct drawing would.
@@ -34,6 +36,13 @@ public:
 
     int renderCount() const noexcept { return renders; }
 
+    // How many times any cached drawing was rendered by its paint so far (message thread only).
+    static int totalRenderCount() noexcept;
+
+    // The image a movable drawing of this size is kept as at this pixel scale. Touches nothing but
+    // the new image, so it may run on any thread when the painter does the same.
+    static juce::Image renderMovable (int width, int height, float scale, const std::function<void (juce::Graphics&)>& painter);
+
     // While one exists, every cached drawing is drawn by its painter straight into the context,
     // clipped to its area, as it would be with no cache: the reference the images must match
     // (message thread only).
@@ -47,6 +56,9 @@ public:
 private:
     void drawCached (juce::Graphics& g, juce::Rectangle<int> area, const Key& key, bool movable,
                      const std::function<void (juce::Graphics&)>& painter);
+
+    static juce::Image render (juce::Rectangle<int> area, juce::Point<int> origin, float scale,
+                               const std::function<void (juce::Graphics&)>& painter);
 
     juce::Image image;
     juce::Rectangle<int> renderedArea;
@@ -63,8 +75,11 @@ class CachedDrawingSet
 public:
     explicit CachedDrawingSet (size_t capacityToUse) : capacity (capacityToUse) {}
 
+    // Draws the drawing from prerendered's image when it holds a finished one for the key, the
+    // area's size and the pixel scale, else from the set's own, rendered first if need be.
     void draw (juce::Graphics& g, juce::Rectangle<int> area, const CachedDrawing::Key& key,
-               const std::function<void (juce::Graphics&)>& painter);
+               const std::function<void (juce::Graphics&)>& painter,
+               const PrerenderedDrawings* prerendered = nullptr);
 
     int renderCount() const noexcept { return renders; }
 

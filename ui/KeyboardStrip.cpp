@@ -1,10 +1,12 @@
 #include "ui/KeyboardStrip.h"
 
 #include "ui/CachedDrawing.h"
+#include "ui/PrerenderedDrawings.h"
 #include "ui/Palette.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace ui
@@ -119,9 +121,11 @@ void drawMaskShadow (juce::Graphics& g, juce::Rectangle<int> area, const juce::I
 }
 
 // The lit keys' glow: a blur of radius 12 of their outlines. The blur only reaches 16 px, so the
-// mask covers the lit keys' surroundings rather than the whole strip.
-void drawKeysGlow (juce::Graphics& g, const KeyboardStripGeometry& geometry, const std::vector<juce::Rectangle<float>>& keys,
-                   juce::Colour colour)
+// mask covers the lit keys' surroundings rather than the whole strip. Nothing when that area is
+// too small to blur.
+std::optional<PrerenderedDrawings::Drawing> keysGlowDrawing (const KeyboardStripGeometry& geometry,
+                                                             const std::vector<juce::Rectangle<float>>& keys,
+                                                             juce::Colour colour)
 {
     juce::Rectangle<float> litArea;
     for (const auto& key : keys)
@@ -129,23 +133,31 @@ void drawKeysGlow (juce::Graphics& g, const KeyboardStripGeometry& geometry, con
 
     const auto area = litArea.getSmallestIntegerContainer().expanded (16).getIntersection (geometry.glowArea);
     if (area.getWidth() < 3 || area.getHeight() < 3)
-        return;
+        return std::nullopt;
 
-    // Kept for each lit key (up to 88 keys of the strip and two colours): a new note blurs nothing.
-    static CachedDrawingSet glows { 256 };
     CachedDrawing::Key key { keyOf (colour) };
     for (const auto& k : keys)
         for (const auto value : { k.getX() - (float) area.getX(), k.getY() - (float) area.getY(), k.getWidth(), k.getHeight() })
             key.push_back (keyOf (value));
 
-    glows.draw (g, area, key, [&] (juce::Graphics& lg) {
+    return PrerenderedDrawings::Drawing { key, area, [area, keys, colour] (juce::Graphics& lg) {
         const auto local = area.withZeroOrigin();
         const auto mask = renderKeyMask (local, [&] (juce::Graphics& mg) {
             for (const auto& k : keys)
                 mg.fillPath (makeKeyPath (k - area.getPosition().toFloat(), 2.0f));
         });
         drawMaskShadow (lg, local, mask, withAlphaByte (colour, 217), 12, {});
-    });
+    } };
+}
+
+void drawKeysGlow (juce::Graphics& g, const KeyboardStripGeometry& geometry, const std::vector<juce::Rectangle<float>>& keys,
+                   juce::Colour colour, const PrerenderedDrawings* prerendered)
+{
+    // Kept for each lit key (up to 88 keys of the strip and two colours): a new note blurs nothing.
+    static CachedDrawingSet glows { 256 };
+
+    if (const auto glow = keysGlowDrawing (geometry, keys, colour))
+        glows.draw (g, glow->area, glow->key, glow->painter, prerendered);
 }
 
 } // namespace
@@ -294,7 +306,8 @@ void drawKeyboardStrip (juce::Graphics& g,
                         int lowNote,
                         int highNote,
                         const std::function<float (int)>& highlightFor,
-                        juce::Colour highlightColour)
+                        juce::Colour highlightColour,
+                        const PrerenderedDrawings* prerenderedGlows)
 {
     const KeyboardStripGeometry geometry (area, lowNote, highNote);
 
@@ -323,7 +336,7 @@ void drawKeyboardStrip (juce::Graphics& g,
             keys.push_back (key);
         }
 
-        drawKeysGlow (g, geometry, keys, highlightColour);
+        drawKeysGlow (g, geometry, keys, highlightColour, prerenderedGlows);
 
         for (size_t k = 0; k < lit.size(); ++k)
             (black ? paintBlackKey : paintWhiteKey) (g, keys[k], lit[k].second, highlightColour);
@@ -338,5 +351,23 @@ void drawKeyboardStrip (juce::Graphics& g,
 
     if (! litBlacks.empty())
         drawLit (litBlacks, true);
+}
+std::vector<PrerenderedDrawings::Drawing> keyboardStripGlowDrawings (juce::Rectangle<float> area, int lowNote, int highNote,
+                                                                     const std::vector<juce::Colour>& colours)
+{
+    const KeyboardStripGeometry geometry (area, lowNote, highNote);
+    std::vector<PrerenderedDrawings::Drawing> drawings;
+
+    if (geometry.isEmpty())
+        return drawings;
+
+    for (const auto colour : colours)
+        forEachNote (geometry, [&] (int, int j, bool black) {
+            const auto key = black ? geometry.getStripBlackKeyBounds (j) : geometry.getStripWhiteKeyBounds (j);
+            if (auto glow = keysGlowDrawing (geometry, { key }, colour))
+                drawings.push_back (std::move (*glow));
+        });
+
+    return drawings;
 }
 } // namespace ui

@@ -2,7 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/PrerenderedDrawings.h"
+
 #include <functional>
+#include <vector>
 
 namespace ui
 {
@@ -36,11 +39,18 @@ juce::Path makeKeyPath (juce::Rectangle<float> r, float cornerSize);
 
 // Draws a strip of piano keys. highlightFor(note) gives each key's light: 0 or less unlit, up to
 // 0.999 a rising fill, 0.999 and above fully lit; lit keys glow in highlightColour. Glows and the
-// black-key shadow may reach up to 16 px beyond the area.
+// black-key shadow may reach up to 16 px beyond the area. A lit key's glow comes from
+// prerenderedGlows when they hold it (see keyboardStripGlowDrawings).
 void drawKeyboardStrip (juce::Graphics& g,
                         juce::Rectangle<float> area,
                         int lowNote,
                         int highNote,
                         const std::function<float (int)>& highlightFor,
-                        juce::Colour highlightColour);
+                        juce::Colour highlightColour,
+                        const PrerenderedDrawings* prerenderedGlows = nullptr);
+
+// The glow of each key of the strip lit alone, in each of these colours: what a strip that lights
+// one key at a time renders ahead of use.
+std::vector<PrerenderedDrawings::Drawing> keyboardStripGlowDrawings (juce::Rectangle<float> area, int lowNote, int highNote,
+                                                                     const std::vector<juce::Colour>& colours);
 } // namespace ui

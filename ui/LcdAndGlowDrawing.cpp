@@ -3,6 +3,8 @@
 #include "ui/DrawingPrimitives.h"
 #include "ui/Palette.h"
 
+#include <optional>
+
 namespace ui
 {
 namespace
@@ -80,6 +82,41 @@ void drawTextWithShadow (juce::Graphics& g, const juce::String& text, juce::Rect
     g.drawText (text, area.translated (1, 1), justification, true);
     g.setColour (colour);
     g.drawText (text, area, justification, true);
+}
+
+void drawEmbossedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                       juce::Justification justification)
+{
+    const auto x = juce::roundToInt (area.getX());
+    const auto y = juce::roundToInt (area.getY());
+    const auto w = juce::roundToInt (area.getWidth());
+    const auto h = juce::roundToInt (area.getHeight());
+
+    // What drawText does for each copy (skip it outside the clip, lay the line out in the width,
+    // justify it in the copy's area, draw it), with the line laid out only once.
+    std::optional<juce::GlyphArrangement> line;
+
+    for (const auto& [drop, colour] : { std::pair { 2, kBlack.withAlpha ((juce::uint8) 0x8c) },
+                                        std::pair { 1, kBlack.withAlpha ((juce::uint8) 0xd9) },
+                                        std::pair { 0, kWhite } })
+    {
+        g.setColour (colour);
+        const auto copyArea = juce::Rectangle<int> (x, y + drop, w, h).toFloat();
+
+        if (text.isEmpty() || ! g.clipRegionIntersects (copyArea.getSmallestIntegerContainer()))
+            continue;
+
+        if (! line.has_value())
+        {
+            line.emplace();
+            line->addCurtailedLineOfText (g.getCurrentFont(), text, 0.0f, 0.0f, copyArea.getWidth(), true);
+        }
+
+        auto placed = *line;
+        placed.justifyGlyphs (0, placed.getNumGlyphs(), copyArea.getX(), copyArea.getY(), copyArea.getWidth(),
+                              copyArea.getHeight(), justification);
+        placed.draw (g);
+    }
 }
 
 void drawLcdScreen (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour tint)

@@ -18,6 +18,11 @@ void drawGlowText (juce::Graphics& g, const juce::String& text, juce::Rectangle<
 void drawTextWithShadow (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                          juce::Justification justification, juce::Colour colour);
 
+// Text in the current font, white over two dark copies one and two pixels lower, which read as a
+// pressed-in label; drawn as three drawText calls in the area (rounded to whole pixels) would be.
+void drawEmbossedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                       juce::Justification justification);
+
 // The tinted glass of an LCD readout.
 void drawLcdScreen (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour tint);
 

@@ -26,22 +26,6 @@ namespace
         return *parameter;
     }
 
-    // Text in white over two dark copies one and two pixels lower, which read as a pressed-in label.
-    void drawEmbossedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
-                           juce::Justification justification)
-    {
-        const auto x = juce::roundToInt (area.getX());
-        const auto y = juce::roundToInt (area.getY());
-        const auto w = juce::roundToInt (area.getWidth());
-        const auto h = juce::roundToInt (area.getHeight());
-
-        g.setColour (kBlack.withAlpha ((juce::uint8) 0x8c));
-        g.drawText (text, x, y + 2, w, h, justification, true);
-        g.setColour (kBlack.withAlpha ((juce::uint8) 0xd9));
-        g.drawText (text, x, y + 1, w, h, justification, true);
-        g.setColour (kWhite);
-        g.drawText (text, x, y, w, h, justification, true);
-    }
     // The "A" and "B" at the ends, which never change, kept as images of their ink's surroundings:
     // the sweep repaints the bar, and with it the "A", on every tick.
     void drawEndLetters (juce::Graphics& g, float w, float h)
@@ -66,21 +50,29 @@ namespace
         }
     }
 
-    // The thumb's glow, a blur of radius 8 of its outline, kept for each sub-pixel offset (in
-    // 1/256 px, the renderer's own precision), so a moving sweep blurs nothing once each has been
-    // seen.
-    void drawThumbGlow (juce::Graphics& g, float thumbCentre, float h)
+    // The thumb's glow, a blur of radius 8 of its outline, in an area 32 px wide that starts 16 px
+    // left of the pixel the thumb's centre lies in. It is kept for each sub-pixel offset of the
+    // centre in that area (in 1/256 px, the renderer's own precision): 16 * 256 to 17 * 256.
+    constexpr int firstThumbOffset = 16 * 256, lastThumbOffset = 17 * 256;
+
+    PrerenderedDrawings::Drawing thumbGlowDrawing (int offset, float h)
+    {
+        const juce::Rectangle<int> area (0, -12, 32, juce::roundToInt (h) + 24);
+        return { { offset, keyOf (h) }, area, [offset, h, top = area.getY()] (juce::Graphics& layer) {
+                    juce::Path thumb;
+                    thumb.addRoundedRectangle ((float) offset / 256.0f - 1.5f, 1.0f - (float) top, 3.0f, h - 2.0f, 2.0f);
+                    drawGlowPath (layer, thumb, kAmber.withAlpha (0.7f), 8);
+                } };
+    }
+
+    void drawThumbGlow (juce::Graphics& g, float thumbCentre, float h, const PrerenderedDrawings& prerendered)
     {
         static CachedDrawingSet glows { 300 };
         const auto left = (int) std::floor (thumbCentre) - 16;
         const auto offset = juce::roundToInt ((thumbCentre - (float) left) * 256.0f);
-        const juce::Rectangle<int> area (left, -12, 32, juce::roundToInt (h) + 24);
+        const auto glow = thumbGlowDrawing (offset, h);
 
-        glows.draw (g, area, { offset, keyOf (h) }, [offset, h, &area] (juce::Graphics& layer) {
-            juce::Path thumb;
-            thumb.addRoundedRectangle ((float) offset / 256.0f - 1.5f, 1.0f - (float) area.getY(), 3.0f, h - 2.0f, 2.0f);
-            drawGlowPath (layer, thumb, kAmber.withAlpha (0.7f), 8);
-        });
+        glows.draw (g, glow.area.withX (left), glow.key, glow.painter, &prerendered);
     }
 } // namespace
 
@@ -167,9 +159,26 @@ juce::PopupMenu MorphBar::createMidiLearnMenu() const
     return menu;
 }
 
-juce::String MorphBar::percentText (float value)
+std::vector<PrerenderedDrawings::Drawing> morphThumbGlowDrawings (float height)
 {
-    return juce::String (value, 1) + "%";
+    std::vector<PrerenderedDrawings::Drawing> drawings;
+    for (int offset = firstThumbOffset; offset <= lastThumbOffset; ++offset)
+        drawings.push_back (thumbGlowDrawing (offset, height));
+    return drawings;
+}
+
+const MorphBar::PercentLabel& MorphBar::percentLabel (float value)
+{
+    for (const auto& label : recentLabels)
+        if (keyOf (label.value) == keyOf (value))
+            return label;
+
+    newestLabel = (newestLabel + 1) % recentLabels.size();
+    auto& label = recentLabels[newestLabel];
+    label.value = value;
+    label.text = juce::String (value, 1) + "%";
+    label.width = getStringWidth (makeFont (17.0f, true), label.text);
+    return label;
 }
 
 void MorphBar::repaintChangedValue()
@@ -184,9 +193,8 @@ void MorphBar::repaintChangedValue()
     const auto reach = (int) std::ceil (w * juce::jmax (value, repaintedPercent) / 100.0f) + 16;
     repaint (0, 0, reach, getHeight());
 
-    const auto font = makeFont (17.0f, true);
-    const auto textWidth = (int) std::ceil (juce::jmax (getStringWidth (font, percentText (value)),
-                                                        getStringWidth (font, percentText (repaintedPercent))));
+    const auto newWidth = percentLabel (value).width;
+    const auto textWidth = (int) std::ceil (juce::jmax (newWidth, percentLabel (repaintedPercent).width));
     repaint ((getWidth() - textWidth) / 2 - 4, 0, textWidth + 8, getHeight());
 
     repaintedPercent = value;
@@ -244,7 +252,9 @@ void MorphBar::paint (juce::Graphics& g)
 
         juce::Path thumb;
         thumb.addRoundedRectangle (thumbCentre - 1.5f, 1.0f, 3.0f, h - 2.0f, 2.0f);
-        drawThumbGlow (g, thumbCentre, h);
+        thumbGlows.prepare ({ keyOf (h) }, g.getInternalContext().getPhysicalPixelScaleFactor(),
+                            [h] { return morphThumbGlowDrawings (h); });
+        drawThumbGlow (g, thumbCentre, h, thumbGlows);
 
         juce::ColourGradient thumbFill (kAmber.interpolatedWith (kWhite, 0.12f), thumbCentre - 1.5f, 1.0f,
                                         kAmber.interpolatedWith (kBlack, 0.34f), thumbCentre - 1.5f, h - 1.0f, false);
@@ -260,7 +270,7 @@ void MorphBar::paint (juce::Graphics& g)
     }
 
     g.setFont (makeFont (17.0f, true));
-    drawEmbossedText (g, percentText (value), bounds, juce::Justification::centred);
+    drawEmbossedText (g, percentLabel (value).text, bounds, juce::Justification::centred);
 
     drawEndLetters (g, w, h);
 }

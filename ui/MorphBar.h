@@ -3,12 +3,20 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/PrerenderedDrawings.h"
+
+#include <array>
+
 class QuorAudioProcessor;
 
 namespace ui
 {
 // The morph percentage (0..100) under x in a bar of this width.
 float morphPercentForX (float x, float width) noexcept;
+
+// The glow of the thumb for every sub-pixel place of its centre, in a bar of this height: what
+// the bar renders ahead of the sweep.
+std::vector<PrerenderedDrawings::Drawing> morphThumbGlowDrawings (float height);
 
 // The A-to-B morph bar. With the auto-sweep off it shows and edits morphPos; with it on it shows the
 // live sweep position, and a drag asks the running sweep to jump there instead. A right click opens
@@ -37,8 +45,22 @@ public:
     bool isDragging() const noexcept { return dragging; }
     bool isSeeking() const noexcept { return seeking; }
 
+    // The thumb's glows, rendered on a worker thread from the first paint at a new height or
+    // pixel scale on; until one is ready the paint renders it itself.
+    const PrerenderedDrawings& getPrerenderedThumbGlows() const noexcept { return thumbGlows; }
+
 private:
-    static juce::String percentText (float value);
+    // The percentage as shown and its width in the bar's font.
+    struct PercentLabel
+    {
+        float value = -1.0f;
+        juce::String text;
+        float width = 0.0f;
+    };
+
+    // The label of a value, formatted and measured once while it stays among the last few asked
+    // for: the tick measures the new and the old value, the paint draws the value it reads.
+    const PercentLabel& percentLabel (float value);
     bool isAutoSweepOn() const noexcept;
 
     QuorAudioProcessor& processor;
@@ -47,6 +69,9 @@ private:
     bool dragging = false;
     bool seeking = false;
     juce::ParameterAttachment attachment;
+    std::array<PercentLabel, 3> recentLabels;
+    size_t newestLabel = 0;
+    PrerenderedDrawings thumbGlows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorphBar)
 };

@@ -252,7 +252,7 @@ void OutputPanel::paint (juce::Graphics& g)
     if (processor.useBuiltInSound.load() != shownBuiltInSound)
         resized();
 
-    paintOutputPanelDisplay (g, processor, getLocalBounds(), displayControls(), levelHold);
+    paintOutputPanelDisplay (g, processor, getLocalBounds(), displayControls(), levelHold, &stripGlows);
 }
 
 OutputPanel::ShownDisplay OutputPanel::currentDisplay() const

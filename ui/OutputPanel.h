@@ -4,6 +4,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/PrerenderedDrawings.h"
+
 #include <functional>
 #include <optional>
 
@@ -72,6 +74,9 @@ public:
     juce::Slider& getTransposeSlider() noexcept { return transposeSlider; }
     juce::Label& getTransposeLabel() noexcept { return transposeLabel; }
 
+    // The glows of the strip's keys, rendered on a worker thread from the first paint of the strip on.
+    const PrerenderedDrawings& getPrerenderedStripGlows() const noexcept { return stripGlows; }
+
     // Where the MIDI output devices come from; JUCE's device list unless a test replaces it.
     std::function<juce::Array<juce::MidiDeviceInfo>()> listMidiOutputs = [] { return juce::MidiOutput::getAvailableDevices(); };
 
@@ -110,6 +115,7 @@ private:
     float levelHold = 0.0f;
     juce::Rectangle<int> meterBounds;
     std::optional<ShownDisplay> shownDisplay;
+    PrerenderedDrawings stripGlows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputPanel)
 };

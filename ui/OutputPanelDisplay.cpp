@@ -256,7 +256,8 @@ void paintOutputPanelDisplay (juce::Graphics& g,
                               const QuorAudioProcessor& processor,
                               juce::Rectangle<int> panelBounds,
                               const OutputDisplayControls& controls,
-                              float& levelHold)
+                              float& levelHold,
+                              PrerenderedDrawings* stripGlows)
 {
     const int soundingNote = processor.soundingNote.load();
     const int currentRest = processor.currentRest.load();
@@ -306,8 +307,17 @@ void paintOutputPanelDisplay (juce::Graphics& g,
     if (g.clipRegionIntersects (areas.strip))
     {
         const float level = stripLevelForVelocity (processor.lastVelocity.load());
-        drawKeyboardStrip (g, geometry.strip, stripLowNote, stripHighNote,
-                           [soundingNote, level] (int note) { return note == soundingNote ? level : 0.0f; }, scaleColour);
+        const auto strip = geometry.strip;
+
+        // One key lights at a time, in one of the two scales' colours.
+        if (stripGlows != nullptr)
+            stripGlows->prepare ({ keyOf (strip.getX()), keyOf (strip.getY()), keyOf (strip.getWidth()), keyOf (strip.getHeight()) },
+                                 g.getInternalContext().getPhysicalPixelScaleFactor(),
+                                 [strip] { return keyboardStripGlowDrawings (strip, stripLowNote, stripHighNote, { kViolet, kCyan }); });
+
+        drawKeyboardStrip (g, strip, stripLowNote, stripHighNote,
+                           [soundingNote, level] (int note) { return note == soundingNote ? level : 0.0f; }, scaleColour,
+                           stripGlows);
 
         // Notes beyond the strip get an arrow at the side they lie on.
         if ((soundingNote >= 0 && soundingNote < stripLowNote) || soundingNote > stripHighNote)

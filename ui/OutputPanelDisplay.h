@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/PrerenderedDrawings.h"
+
 class QuorAudioProcessor;
 
 namespace ui
@@ -59,9 +61,11 @@ private:
 // Paints the output panel's live display: the knob captions and the level meter, the LCD with the
 // note or rest readout and the bar and beat counter, the 88-key strip and the history. Reads the
 // processor's display values once each; levelHold is the meter's decaying peak, updated here.
+// With stripGlows, the glows of the strip's keys are rendered there ahead of use.
 void paintOutputPanelDisplay (juce::Graphics& g,
                               const QuorAudioProcessor& processor,
                               juce::Rectangle<int> panelBounds,
                               const OutputDisplayControls& controls,
-                              float& levelHold);
+                              float& levelHold,
+                              PrerenderedDrawings* stripGlows = nullptr);
 } // namespace ui

@@ -128,16 +128,22 @@ namespace
         return key.getSmallestIntegerContainer().expanded (24).getIntersection (bounds);
     }
 
-    void drawSoundingGlow (juce::Graphics& g, CachedDrawingSet& cache, juce::Rectangle<int> bounds,
-                           juce::Rectangle<float> key, float radius)
+    PrerenderedDrawings::Drawing soundingGlowDrawing (juce::Rectangle<int> bounds, juce::Rectangle<float> key, float radius)
     {
         const auto area = soundingGlowArea (bounds, key);
         const auto local = key - area.getPosition().toFloat();
-        cache.draw (g, area, { keyOf (local.getX()), keyOf (local.getY()), keyOf (local.getWidth()), keyOf (local.getHeight()), keyOf (radius) },
-                    [&] (juce::Graphics& layer) {
-                        drawMaskShadow (layer, makeKeyMask (area.getWidth(), area.getHeight(), makeKeyPath (local, radius)),
-                                        kGreen.withAlpha (0.85f), 18);
-                    });
+        return { { keyOf (local.getX()), keyOf (local.getY()), keyOf (local.getWidth()), keyOf (local.getHeight()), keyOf (radius) },
+                 area,
+                 [local, radius, width = area.getWidth(), height = area.getHeight()] (juce::Graphics& layer) {
+                     drawMaskShadow (layer, makeKeyMask (width, height, makeKeyPath (local, radius)), kGreen.withAlpha (0.85f), 18);
+                 } };
+    }
+
+    void drawSoundingGlow (juce::Graphics& g, CachedDrawingSet& cache, const PrerenderedDrawings& prerendered,
+                           juce::Rectangle<int> bounds, juce::Rectangle<float> key, float radius)
+    {
+        const auto glow = soundingGlowDrawing (bounds, key, radius);
+        cache.draw (g, glow.area, glow.key, glow.painter, &prerendered);
     }
 } // namespace
 
@@ -210,6 +216,17 @@ void PianoKeyboard::repaintChangedLight()
     shownLight = light;
 }
 
+std::vector<PrerenderedDrawings::Drawing> PianoKeyboard::soundingGlowDrawings() const
+{
+    const auto layout = getLayout();
+    std::vector<PrerenderedDrawings::Drawing> drawings;
+
+    for (int key = 0; key < numKeyboardKeys; ++key)
+        drawings.push_back (soundingGlowDrawing (getLocalBounds(), layout.getDrawnBounds (key), keyRadius (! layout.isBlack (key))));
+
+    return drawings;
+}
+
 void PianoKeyboard::mouseDown (const juce::MouseEvent& event)
 {
     const auto key = getLayout().keyAt (event.position);
@@ -231,6 +248,9 @@ void PianoKeyboard::paint (juce::Graphics& g)
     const auto height = getHeight();
 
     drawRecess (g, getLocalBounds().toFloat(), 8.0f);
+
+    soundingGlowImages.prepare ({ width, height, layout.getRoot() }, g.getInternalContext().getPhysicalPixelScaleFactor(),
+                                [this] { return soundingGlowDrawings(); });
 
     // Halo under the keys that are on: only the blurred shadows of the mask are drawn.
     {
@@ -268,7 +288,7 @@ void PianoKeyboard::paint (juce::Graphics& g)
 
         // The glow lies over the keys to the left; later keys and the black keys cover it.
         if (lit)
-            drawSoundingGlow (g, soundingGlows, getLocalBounds(), bounds, 4.0f);
+            drawSoundingGlow (g, soundingGlows, soundingGlowImages, getLocalBounds(), bounds, 4.0f);
 
         paintKey (g, bounds, 4.0f, on, lit, true);
 
@@ -331,7 +351,7 @@ void PianoKeyboard::paint (juce::Graphics& g)
     if (juce::isPositiveAndBelow (litIndex, numKeyboardKeys) && layout.isBlack (litIndex))
     {
         const auto bounds = layout.getDrawnBounds (litIndex);
-        drawSoundingGlow (g, soundingGlows, getLocalBounds(), bounds, 3.0f);
+        drawSoundingGlow (g, soundingGlows, soundingGlowImages, getLocalBounds(), bounds, 3.0f);
         paintKey (g, bounds, 3.0f, noteOn[(size_t) litIndex], true, false);
         paintSoundingFill (g, bounds, 3.0f, velocity);
     }

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/CachedDrawing.h"
+#include "ui/PrerenderedDrawings.h"
 
 #include <array>
 #include <atomic>
@@ -70,6 +71,11 @@ public:
     // the root moved. The editor calls it on every tick of its timer.
     void repaintChangedLight();
 
+    // The glow of each key as it sounds, for the present size and root: rendered on a worker
+    // thread from the first paint on, so that a newly sounding key blurs nothing.
+    std::vector<PrerenderedDrawings::Drawing> soundingGlowDrawings() const;
+    const PrerenderedDrawings& getPrerenderedSoundingGlows() const noexcept { return soundingGlowImages; }
+
 private:
     struct Light
     {
@@ -96,6 +102,7 @@ private:
     // whenever another key sounds, so they are kept as images, the glow for each key.
     CachedDrawing haloLayer, blackShadowLayer;
     CachedDrawingSet soundingGlows { 32 };
+    PrerenderedDrawings soundingGlowImages;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoKeyboard)
 };

@@ -139,6 +139,64 @@ TEST (TextWithShadow, ShadowSitsOnePixelRightAndDown)
     EXPECT_EQ (shadow.getPixelAt (lookTest::visibleBounds (shadow).getCentreX(), lookTest::visibleBounds (shadow).getCentreY()).getRed(), 0);
 }
 
+// The embossed label as three drawText calls draw it: the reference its single layout must match.
+void drawEmbossedTextByThreeCalls (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                                   juce::Justification justification)
+{
+    const auto x = juce::roundToInt (area.getX()), y = juce::roundToInt (area.getY());
+    const auto w = juce::roundToInt (area.getWidth()), h = juce::roundToInt (area.getHeight());
+    g.setColour (ui::kBlack.withAlpha ((juce::uint8) 0x8c));
+    g.drawText (text, x, y + 2, w, h, justification, true);
+    g.setColour (ui::kBlack.withAlpha ((juce::uint8) 0xd9));
+    g.drawText (text, x, y + 1, w, h, justification, true);
+    g.setColour (ui::kWhite);
+    g.drawText (text, x, y, w, h, justification, true);
+}
+
+TEST (EmbossedText, DrawsWhatThreeDrawTextCallsDrawByteForByte)
+{
+    struct Case
+    {
+        const char* text;
+        float height;
+        juce::Rectangle<float> area;
+        juce::Justification justification;
+    };
+    const Case cases[] = {
+        { "0.0%", 17.0f, { 0.0f, 0.0f, 277.0f, 44.0f }, juce::Justification::centred },
+        { "7.3%", 17.0f, { 0.0f, 0.0f, 277.0f, 44.0f }, juce::Justification::centred },
+        { "49.9%", 17.0f, { 0.0f, 0.0f, 277.0f, 44.0f }, juce::Justification::centred },
+        { "63.1%", 17.0f, { 0.4f, 0.6f, 276.5f, 40.5f }, juce::Justification::centred },
+        { "100.0%", 17.0f, { 0.0f, 0.0f, 301.0f, 37.0f }, juce::Justification::centred },
+        { "100.0%", 17.0f, { 0.0f, 0.0f, 30.0f, 44.0f }, juce::Justification::centred }, // cut short with an ellipsis
+        { "A", 20.0f, { 10.0f, 0.0f, 257.0f, 44.0f }, juce::Justification::centredLeft },
+        { "B", 20.0f, { 10.0f, 0.0f, 257.0f, 44.0f }, juce::Justification::centredRight },
+        { "", 17.0f, { 0.0f, 0.0f, 277.0f, 44.0f }, juce::Justification::centred },
+    };
+    // No clip; a clip only the two lower copies reach; a clip inside the text; one nothing reaches.
+    const juce::Rectangle<int> clips[] = { { 0, 0, 320, 60 }, { 0, 44, 320, 2 }, { 130, 18, 9, 6 }, { 0, 50, 320, 10 } };
+
+    for (const auto& c : cases)
+        for (const auto& clip : clips)
+            for (const float scale : { 1.0f, 2.0f })
+            {
+                const auto paint = [&] (auto&& draw) {
+                    return lookTest::render (juce::roundToInt (320 * scale), juce::roundToInt (60 * scale), [&] (juce::Graphics& g) {
+                        g.addTransform (juce::AffineTransform::scale (scale));
+                        g.fillAll (juce::Colour (0xff2a2d33));
+                        g.reduceClipRegion (clip);
+                        g.setFont (ui::makeFont (c.height, true));
+                        draw (g);
+                        g.fillRect (0, 0, 1, 1); // in the colour the drawing left set
+                    });
+                };
+                const auto single = paint ([&] (juce::Graphics& g) { ui::drawEmbossedText (g, c.text, c.area, c.justification); });
+                const auto threeCalls = paint ([&] (juce::Graphics& g) { drawEmbossedTextByThreeCalls (g, c.text, c.area, c.justification); });
+                EXPECT_TRUE (lookTest::samePixels (single, threeCalls))
+                    << c.text << " in " << c.area.toString() << ", clip " << clip.toString() << ", scale " << scale;
+            }
+}
+
 TEST (LcdScanlines, DrawOneDarkLineEveryThreePixels)
 {
     const auto image = lookTest::render (40, 20, [] (juce::Graphics& g) {
