@@ -1,8 +1,10 @@
 #include "ui/LcdAndGlowDrawing.h"
 
+#include "ui/CachedDrawing.h"
 #include "ui/DrawingPrimitives.h"
 #include "ui/Palette.h"
 
+#include <array>
 #include <optional>
 
 namespace ui
@@ -157,9 +159,29 @@ void drawLcdScanlines (juce::Graphics& g, juce::Rectangle<float> bounds)
         g.fillRect (juce::Rectangle<float> (bounds.getX(), ly, bounds.getWidth(), 1.0f));
 }
 
+namespace
+{
+const juce::Colour kMeterCase { 0xff0a0b0d };
+
+juce::Colour ledSegmentColour (int i, int lit)
+{
+    return i >= lit ? juce::Colour (0xff1e2733) : i < 9 ? kGreen : i < 11 ? kAmber : kRed;
+}
+
+void drawLedSegments (juce::Graphics& g, float ix, float iy, float iw, float ih, float s, int lit)
+{
+    for (int i = 0; i < 12; ++i)
+    {
+        g.setColour (ledSegmentColour (i, lit));
+        const float top = iy + ih - (float) (i + 1) * s - 2.0f * (float) i;
+        g.fillRoundedRectangle (ix, top, iw, s, 1.0f);
+    }
+}
+} // namespace
+
 void drawLedMeter (juce::Graphics& g, juce::Rectangle<float> bounds, float level)
 {
-    g.setColour (juce::Colour (0xff0a0b0d));
+    g.setColour (kMeterCase);
     g.fillRoundedRectangle (bounds, 4.0f);
     g.setColour (kBlack.withAlpha ((juce::uint8) 0x99));
     g.drawRoundedRectangle (outlineBounds (bounds), 4.0f, 1.0f);
@@ -169,18 +191,38 @@ void drawLedMeter (juce::Graphics& g, juce::Rectangle<float> bounds, float level
     const float s = (ih - 22.0f) / 12.0f;
     const int lit = level > 0.0f ? (int) std::ceil (juce::jmin (level, 1.0f) * 12.0f) : 0;
 
-    for (int i = 0; i < 12; ++i)
+    // Below the meter's minimum height the segments have no room: drawing them would leave
+    // slivers above the case.
+    if (s > 0.0f)
     {
-        const bool on = i < lit;
-        g.setColour (! on ? juce::Colour (0xff1e2733) : i < 9 ? kGreen : i < 11 ? kAmber : kRed);
+        // The segments lie on the case's flat inside, clear of its rounded ends and its outline,
+        // where the case leaves nothing but its own opaque colour. Drawn over that colour into an
+        // image of their column placed on whole pixels, they come out as drawn onto the case: the
+        // image's corner lies on a whole pixel above and left of every point of the segments, so
+        // moving them into it rounds nothing, and at one pixel per unit their edges sit far enough
+        // from the renderer's 1/256 px steps that no rounding of the window's offset moves one
+        // either. The column is a pixel wider than the segments: the renderer moves an edge on the
+        // right border of what it draws into 1/256 px inwards. Kept for each number of lit segments
+        // (message thread only), a tick fills no path per segment.
+        const juce::Rectangle<float> column (ix, iy, iw + 1.0f, ih);
 
-        // Below the meter's minimum height the segments have no room: drawing them would leave
-        // slivers above the case.
-        if (s <= 0.0f)
-            continue;
-
-        const float top = iy + ih - (float) (i + 1) * s - 2.0f * (float) i;
-        g.fillRoundedRectangle (ix, top, iw, s, 1.0f);
+        if (bounds == bounds.toNearestInt().toFloat() && iw >= 1.0f
+            && juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f))
+        {
+            static std::array<CachedDrawing, 13> columns;
+            columns[(size_t) lit].draw (g, column.toNearestInt(), {}, [&] (juce::Graphics& layer) {
+                layer.setColour (kMeterCase);
+                layer.fillRect (column);
+                drawLedSegments (layer, ix, iy, iw, ih, s, lit);
+            });
+        }
+        else
+        {
+            drawLedSegments (g, ix, iy, iw, ih, s, lit);
+        }
     }
+
+    // The colour the segments leave set, as drawn one by one.
+    g.setColour (ledSegmentColour (11, lit));
 }
 } // namespace ui

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "look/RenderHelpers.h"
+#include "support/CachedLayerComparison.h"
 #include "ui/Fonts.h"
 #include "ui/LcdAndGlowDrawing.h"
 #include "ui/Palette.h"
@@ -36,6 +37,89 @@ TEST (LedMeter, LightsSegmentsFromTheBottomInGreenAmberAndRed)
             EXPECT_EQ (segmentColour (image, i), expected) << "level " << level << " segment " << i;
         }
     }
+}
+
+// The meter with every segment filled straight onto the case, one rounded rectangle each: the
+// drawing its kept segment columns must reproduce exactly.
+void drawLedMeterSegmentBySegment (juce::Graphics& g, juce::Rectangle<float> bounds, float level)
+{
+    g.setColour (juce::Colour (0xff0a0b0d));
+    g.fillRoundedRectangle (bounds, 4.0f);
+    g.setColour (ui::kBlack.withAlpha ((juce::uint8) 0x99));
+    g.drawRoundedRectangle (bounds.getX() + 0.5f, bounds.getY() + 0.5f, bounds.getWidth() - 1.0f, bounds.getHeight() - 1.0f, 4.0f, 1.0f);
+
+    const float ix = bounds.getX() + 3.0f, iy = bounds.getY() + 3.0f;
+    const float iw = juce::jmax (bounds.getWidth() - 6.0f, 0.0f), ih = juce::jmax (bounds.getHeight() - 6.0f, 0.0f);
+    const float s = (ih - 22.0f) / 12.0f;
+    const int lit = level > 0.0f ? (int) std::ceil (juce::jmin (level, 1.0f) * 12.0f) : 0;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        g.setColour (i >= lit ? kUnlitSegment : i < 9 ? ui::kGreen : i < 11 ? ui::kAmber : ui::kRed);
+        if (s <= 0.0f)
+            continue;
+        g.fillRoundedRectangle (ix, iy + ih - (float) (i + 1) * s - 2.0f * (float) i, iw, s, 1.0f);
+    }
+}
+
+TEST (LedMeter, KeptSegmentsDrawExactlyWhatFillingEachSegmentDraws)
+{
+    // The output panel's 12 x 42 meter where the panel puts it, and other sizes and places; every
+    // number of lit segments; pixel scales 1, and 2 and 1.5, where nothing is kept.
+    const juce::Rectangle<float> meters[] = { { 177.0f, 36.0f, 12.0f, 42.0f }, { 0.0f, 0.0f, 12.0f, 42.0f }, { 134.0f, 36.0f, 12.0f, 42.0f },
+                                              { 3.0f, 5.0f, 20.0f, 160.0f }, { 40.0f, 9.0f, 9.0f, 31.0f }, { 7.0f, 1.0f, 30.0f, 200.0f } };
+    for (const auto& meter : meters)
+        for (int lit = 0; lit <= 12; ++lit)
+            for (const float scale : { 1.0f, 2.0f, 1.5f })
+            {
+                const auto level = (float) lit / 12.0f - 0.01f;
+                const auto w = juce::roundToInt ((meter.getRight() + 4.0f) * scale), h = juce::roundToInt ((meter.getBottom() + 4.0f) * scale);
+                const auto paint = [&] (auto&& draw) {
+                    return [&, draw] (juce::Graphics& g) {
+                        g.addTransform (juce::AffineTransform::scale (scale));
+                        draw (g);
+                        g.fillRect (0, 0, 1, 1); // in the colour the meter left set
+                    };
+                };
+                const auto straight = layertest::paintOnCanvas (w, h, ui::kWhite, paint ([&] (juce::Graphics& g) { drawLedMeterSegmentBySegment (g, meter, level); }));
+
+                for (const auto before : layertest::colourLeftBefore)
+                {
+                    const auto renders = layertest::renderCachedAndDirect (w, h, before, paint ([&] (juce::Graphics& g) { ui::drawLedMeter (g, meter, level); }));
+                    const auto context = meter.toString() + ", " + juce::String (lit) + " lit, scale " + juce::String (scale);
+                    EXPECT_EQ (layertest::maxChannelDifference (renders.cached, straight), 0) << context;
+                    EXPECT_EQ (layertest::maxChannelDifference (renders.cachedAgain, straight), 0) << context << ", from the kept image";
+                    EXPECT_EQ (layertest::maxChannelDifference (renders.direct, straight), 0) << context << ", drawn directly";
+                }
+            }
+}
+
+TEST (LedMeter, KeptSegmentsMatchWhereverTheWindowPutsThePanel)
+{
+    // The panel's meter at each place a panel width gives it, painted into a window image at
+    // several places, as the window's repaints put the panel's origin anywhere.
+    juce::Image kept (juce::Image::ARGB, 730, 100, true), straight (juce::Image::ARGB, 730, 100, true);
+
+    for (int x = 60; x <= 460; ++x)
+        for (const int left : { 0, 37, 250, 700 })
+            for (const int top : { 0, 45 })
+                for (const int lit : { 0, 5, 12 })
+                {
+                    const juce::Rectangle<float> meter ((float) x, 36.0f, 12.0f, 42.0f);
+                    const auto level = (float) lit / 12.0f - 0.01f;
+                    const juce::Rectangle<int> shown (left, top, 20, 50);
+                    const auto paint = [&] (juce::Image& window, auto&& draw) {
+                        auto area = window.getClippedImage (shown);
+                        juce::Graphics g (area);
+                        g.fillAll (juce::Colour (0xff2a2d33));
+                        g.setOrigin ({ 3 - x, 3 - 36 });
+                        draw (g);
+                        return area;
+                    };
+                    EXPECT_TRUE (lookTest::samePixels (paint (kept, [&] (juce::Graphics& g) { ui::drawLedMeter (g, meter, level); }),
+                                                       paint (straight, [&] (juce::Graphics& g) { drawLedMeterSegmentBySegment (g, meter, level); })))
+                        << "meter at x " << x << ", shown at " << shown.toString() << ", " << lit << " lit";
+                }
 }
 
 TEST (LedMeter, BelowItsMinimumHeightDrawsOnlyTheCase)
