@@ -1,7 +1,6 @@
 #include "ui/KeyboardStrip.h"
 
 #include "ui/CachedDrawing.h"
-#include "ui/PrerenderedDrawings.h"
 #include "ui/Palette.h"
 
 #include <cmath>
@@ -352,6 +351,7 @@ void drawKeyboardStrip (juce::Graphics& g,
     if (! litBlacks.empty())
         drawLit (litBlacks, true);
 }
+
 std::vector<PrerenderedDrawings::Drawing> keyboardStripGlowDrawings (juce::Rectangle<float> area, int lowNote, int highNote,
                                                                      const std::vector<juce::Colour>& colours)
 {

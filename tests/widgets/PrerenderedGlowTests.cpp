@@ -187,15 +187,20 @@ TEST (PrerenderedGlows, ANewSizeStartsAfreshAndLeavesNoWorkerBehind)
     setParameterValue (*processor, "autoSweep", 1.0f);
     processor->liveMorphPercent = 37.0;
 
-    // Sizes change while the worker runs; the bar goes while it runs.
+    // Sizes change while the worker runs, and the bar paints meanwhile, taking what is ready; the
+    // bar goes while its worker runs.
     {
         ui::MorphBar bar (*processor);
         for (const int height : { 44, 30, 52, 44 })
         {
             bar.setBounds (0, 0, 300, height);
             juce::Image canvas (juce::Image::ARGB, 300, height, true);
-            juce::Graphics g (canvas);
-            bar.paint (g);
+            for (int step = 0; step < 40; ++step)
+            {
+                processor->liveMorphPercent = 37.0 + step * 0.0731;
+                juce::Graphics g (canvas);
+                bar.paint (g);
+            }
         }
 
         ASSERT_TRUE (bar.getPrerenderedThumbGlows().waitUntilFinished (waitMilliseconds));
