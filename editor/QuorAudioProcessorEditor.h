@@ -31,8 +31,8 @@ class QuorAudioProcessor;
 
 // The plug-in's window: every widget of the hardware panel, bound to its parameter, laid out on
 // one main view that paints the plates and captions behind them. A tick every 66 ms keeps the
-// widgets in step with the processor. One build serves two forms: standalone (transport button, space bar)
-// and plug-in (tempo-source selector, routing-help link).
+// widgets in step with the processor. One build serves two forms: standalone (transport button,
+// space bar) and plug-in (tempo-source selector, routing-help link).
 //
 // The members are public so that the widgets' owners and the tests can reach them, like the
 // processor's own.

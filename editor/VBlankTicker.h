@@ -19,7 +19,8 @@ class VBlankTicker : private juce::Timer,
 public:
     using Clock = std::function<double()>; // monotonic, in milliseconds
 
-    // Without a vertical blank for this long, the timer takes over.
+    // The timer's period while the vertical blank ticks: a watchdog, which hands the ticks back to
+    // the timer when a whole period has passed without a frame.
     static constexpr int vblankWatchdogMs = 500;
 
     // The owner must outlive the ticker.
