@@ -141,6 +141,82 @@ BENCHMARK (churnNotesForAMinute)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (1);
 
+// The reverb alone over a 512-sample block of noise, stereo and mono: juce::Reverb, which it
+// matches bit for bit, and BlockReverb.
+template <typename Reverb>
+void reverbBlock (benchmark::State& state)
+{
+    const bool stereo = state.range (0) != 0;
+    state.SetLabel (stereo ? "stereo" : "mono");
+    juce::ScopedNoDenormals noDenormals;
+    Reverb reverb;
+    reverb.setSampleRate (rate);
+    juce::AudioBuffer<float> noise (2, blockSize), buffer (2, blockSize);
+    juce::Random random (1);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int k = 0; k < blockSize; ++k)
+            noise.setSample (channel, k, random.nextFloat() * 2.0f - 1.0f);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (noise, true);
+
+        if (stereo)
+            reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
+        else
+            reverb.processMono (buffer.getWritePointer (0), blockSize);
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setRealTimeCounter (state);
+}
+BENCHMARK (reverbBlock<juce::Reverb>)->ArgName ("stereo")->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
+BENCHMARK (reverbBlock<BlockReverb>)->ArgName ("stereo")->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
+
+// A stereo 512-sample block with no notes, as the standalone renders while stopped: "fresh" right
+// after prepareSynth (nothing has sounded), "after notes" once a chord has played for a second and
+// then 45 s of silence have passed (the delay lines have died away; the reverb's tail never does).
+void renderSilentBlock (benchmark::State& state)
+{
+    const bool afterNotes = state.range (0) != 0;
+    state.SetLabel (afterNotes ? "after notes" : "fresh");
+    juce::ScopedNoDenormals noDenormals;
+    BuiltInSynth synth;
+    synth.prepareSynth (rate);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    if (afterNotes)
+    {
+        for (int note = 60; note < 72; note += 3)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), 0);
+
+        const int blocksPerSecond = static_cast<int> (rate) / blockSize;
+
+        for (int block = 0; block < 46 * blocksPerSecond; ++block)
+        {
+            if (block == blocksPerSecond)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+
+            buffer.clear();
+            synth.renderSynthBlock (buffer, midi, InstrumentId::strings, 1.0f);
+            midi.clear();
+        }
+    }
+
+    for (auto _ : state)
+    {
+        buffer.clear();
+        synth.renderSynthBlock (buffer, midi, InstrumentId::strings, 1.0f);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setRealTimeCounter (state);
+}
+BENCHMARK (renderSilentBlock)->ArgName ("afterNotes")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
 // Raw oscillators of 32 Strings voices for one 512-sample block, without envelopes and effects: the
 // block renderer, and the direct evaluation with one sine per partial per sample for comparison.
 void stringsOscillators (benchmark::State& state)

@@ -7,7 +7,6 @@
 #include "engine/PluginState.h"
 #include "engine/PoseOption.h"
 #include "engine/ProductInfo.h"
-#include "engine/SynthGain.h"
 #include "instruments/InstrumentTable.h"
 #include "instruments/PianoSamples.h"
 
@@ -145,7 +144,7 @@ void QuorAudioProcessor::routeGeneratedBlock (juce::AudioBuffer<float>& buffer, 
         if (instrument == pianoInstrumentId && isNonRealtime())
             getPianoSamples();
 
-        const auto gain = synthGainForVolume (synthVolParam->load());
+        const auto gain = synthGain (synthVolParam->load());
         builtInSynth.renderSynthBlock (buffer, midi, instrument, gain);
         outputPeak = builtInSynth.peakLevel;
     }

@@ -7,6 +7,7 @@
 #include "engine/MidiBufferReserve.h"
 #include "engine/MidiOutputSlot.h"
 #include "engine/ScaleParameters.h"
+#include "engine/SynthGain.h"
 #include "instruments/BuiltInSynth.h"
 #include "instruments/PianoBankLoader.h"
 
@@ -137,6 +138,7 @@ public:
 
     MidiOutputSlot midiOutputSlot;
     BuiltInSynth builtInSynth;
+    SynthGainForVolume synthGain; // audio thread
 
     ScaleParameters scaleParamsA, scaleParamsB;
 

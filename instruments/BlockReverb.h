@@ -7,8 +7,10 @@
 
 // The reverb of juce::Reverb (JUCE 7.0.5: eight parallel combs and four series all-passes per
 // channel, tunings, smoothing and the 0.1 add-and-subtract against denormals included), value for
-// value and bit for bit, with the same interface. It runs a block filter by filter, four combs at a
-// time, and wraps its delay lines by comparison rather than by a division per filter per sample.
+// value and bit for bit, with the same interface. It runs a block in chunks: on x86 the eight combs
+// of a channel (of both channels in stereo) step together in SIMD lanes and the all-passes run four
+// samples at a time. A channel whose filters hold nothing but zeros, fed a chunk of zeros, gives
+// zeros: that chunk skips its filters.
 class BlockReverb
 {
 public:
@@ -26,6 +28,11 @@ public:
     void processStereo (float* left, float* right, int numSamples) noexcept;
     void processMono (float* samples, int numSamples) noexcept;
 
+    // Whether the channel's filters are known to hold zeros only, so chunks of zeros skip them.
+    bool channelIsIdle (int channel) const noexcept { return zeroRun[(size_t) channel] >= longestLine[(size_t) channel]; }
+
+    static constexpr int chunkLength = 256; // samples per pass over the filters
+
 private:
     static constexpr int numCombs = 8, numAllPasses = 4, numChannels = 2;
 
@@ -35,15 +42,33 @@ private:
         int index = 0;
         float last = 0.0f; // the combs' low-pass state
 
+        int size() const noexcept { return static_cast<int> (buffer.size()); }
         void setSize (int size);
         void clear() noexcept;
+        void advance (int n) noexcept { index = (index + n) % size(); }
     };
 
-    void processChannel (int channel, const float* input, const float* damping, const float* feedback, float* output, int n) noexcept;
+    struct ChunkControls; // the chunk's per-sample damping and feedback
+
+    int chunkSize() const noexcept;
+    bool filtersAreIdle (int firstChannel, int channels, const float* input, int n) const noexcept;
+    void processChannels (int firstChannel, int channels, const float* input, const ChunkControls&, float* const* outputs, int n) noexcept;
+    void processChannelsInLanes (int firstChannel, int channels, const float* input, const ChunkControls&, float* const* outputs, int n) noexcept;
+    void processChannelOneByOne (int channel, const float* input, const ChunkControls&, float* output, int n) noexcept;
 
     Parameters parameters;
     float gain = 0.0f;
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
     std::array<std::array<DelayLine, numCombs>, numChannels> combs;
     std::array<std::array<DelayLine, numAllPasses>, numChannels> allPasses;
+    int shortestComb = 1;
+
+    // Samples since a filter of the channel last held a value other than zero, counted up to its
+    // longest delay line: at that count every line of the channel holds zeros only.
+    std::array<int, numChannels> zeroRun {}, longestLine {};
+
+    // The combs' chunk: what each comb reads (comb by comb), then the same values sample by sample
+    // (the eight combs of a sample side by side), overwritten with what the combs write back.
+    alignas (16) float combReads[numChannels][numCombs][chunkLength] {};
+    alignas (16) float combLanes[numChannels][chunkLength][numCombs] {};
 };

@@ -316,7 +316,8 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
 
     for (auto* channel : { left, right })
     {
-        if (channel == nullptr)
+        // tanh keeps a zero as it is (and its sign); a block of zeros leaves the peak where it is.
+        if (channel == nullptr || std::all_of (channel, channel + n, [] (float x) { return x == 0.0f; }))
             continue;
 
         for (int i = 0; i < n; ++i)

@@ -203,4 +203,53 @@ TEST (GeneratorRealtime, PianoChosenWhileItsBankDecodesNeverHoldsUpABlock)
     EXPECT_TRUE (after.pianoVoice);
     EXPECT_EQ (h.processor.getOutputId(), "piano");
 }
+TEST (GeneratorRealtime, StandaloneStoppedAndPlayingInStereoAndMonoAllocatesNothing)
+{
+    // Stopped from the start the built-in sound renders silence and its reverb skips its filters;
+    // playing starts them; stopped again the tails go on. Volume changes on the way, stereo and mono
+    // buffers: no allocation in any block.
+    GeneratorHarness h (juce::AudioProcessor::wrapperType_Standalone);
+    h.useSteadySyncTiming (9.0f, 9.0f);
+    h.processor.useBuiltInSound = true;
+    const auto& reverb = h.processor.builtInSynth.reverb;
+
+    for (const int channels : { 2, 1 })
+    {
+        h.processor.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> audio (channels, 512);
+        std::size_t allocations = 0;
+        float stoppedPeak = 0.0f, playingPeak = 0.0f;
+        bool skipped = true;
+
+        for (int block = 0; block < 600; ++block)
+        {
+            const bool playing = block >= 200 && block < 400;
+            h.processor.transportPlaying = playing;
+            h.set ("synthVol", block % 100 < 50 ? -6.0f : -12.0f);
+            audio.clear();
+            h.midi.clear();
+            {
+                ScopedAllocationCounter counter;
+                h.processor.processBlock (audio, h.midi);
+                allocations += counter.allocations();
+            }
+
+            if (block < 200)
+            {
+                stoppedPeak = std::max (stoppedPeak, audio.getMagnitude (0, 512));
+                skipped = skipped && reverb.channelIsIdle (0);
+            }
+            else if (playing)
+            {
+                playingPeak = std::max (playingPeak, audio.getMagnitude (0, 512));
+            }
+        }
+
+        EXPECT_EQ (allocations, 0u) << channels;
+        EXPECT_EQ (stoppedPeak, 0.0f) << channels;
+        EXPECT_TRUE (skipped) << channels;
+        EXPECT_GT (playingPeak, 0.01f) << channels;
+        EXPECT_FALSE (reverb.channelIsIdle (0)) << channels;
+    }
+}
 } // namespace

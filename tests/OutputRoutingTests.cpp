@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <future>
 
 namespace
@@ -109,6 +110,15 @@ TEST (OutputRouting, SynthGainFollowsTheVolumeInDecibels)
     EXPECT_NEAR (synthGainForVolume (6.0f), 1.9953f, 1e-4f);
     EXPECT_FLOAT_EQ (synthGainForVolume (-100.0f), 0.0f);
     EXPECT_GT (synthGainForVolume (-99.0f), 0.0f);
+
+    // The audio thread's copy, which keeps the last gain, gives the same bits for any sequence.
+    SynthGainForVolume cached;
+
+    for (const float decibels : { -6.0f, -6.0f, 0.0f, -0.0f, 0.0f, -100.0f, -120.0f, -6.0f, std::nanf (""), std::nanf (""), 3.5f })
+    {
+        const float want = synthGainForVolume (decibels), got = cached (decibels);
+        EXPECT_EQ (std::memcmp (&want, &got, sizeof (float)), 0) << decibels;
+    }
 }
 
 TEST (OutputRouting, EmptyBlocksAndBuffersWithoutChannelsStillPublishThePeak)
