@@ -1,5 +1,7 @@
 #include "instruments/BuiltInSynth.h"
 
+#include "instruments/SoftClip.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -320,11 +322,10 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
         if (channel == nullptr || std::all_of (channel, channel + n, [] (float x) { return x == 0.0f; }))
             continue;
 
+        softClip (channel, channel, n);
+
         for (int i = 0; i < n; ++i)
-        {
-            channel[i] = std::tanh (channel[i]);
             peak = std::max (peak, std::abs (channel[i]));
-        }
     }
 
     peakLevel = peak;

@@ -1,0 +1,10 @@
+#pragma once
+
+// The output's tanh soft clip over a block: out[i] = std::tanh (in[i]) value for value (in and out
+// may be the same). With glibc on x86-64, groups of eight samples (AVX2) or four go through glibc's
+// tanhf and expm1f (fdlibm's single-precision algorithm) operation for operation, all lanes at once;
+// a group holding a zero, a value below 2^-55 or of 22 and more, an infinity or a NaN calls
+// std::tanh, as do the samples after the last whole group, and every sample elsewhere.
+enum class SoftClipLanes { widest, four };
+
+void softClip (const float* in, float* out, int n, SoftClipLanes lanes = SoftClipLanes::widest) noexcept;
