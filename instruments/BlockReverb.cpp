@@ -145,7 +145,7 @@ void BlockReverb::DelayLine::clear() noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0f);
 }
 
-BlockReverb::BlockReverb()
+BlockReverb::BlockReverb (Kernel k) : kernel (QUOR_REVERB_LANES ? k : Kernel::scalar)
 {
     setParameters (Parameters());
     setSampleRate (44100.0);
@@ -256,11 +256,15 @@ void BlockReverb::processChannels (int firstChannel, int channels, const float* 
     }
 
 #if QUOR_REVERB_LANES
-    processChannelsInLanes (firstChannel, channels, input, controls, outputs, n);
-#else
+    if (kernel == Kernel::lanes)
+    {
+        processChannelsInLanes (firstChannel, channels, input, controls, outputs, n);
+        return;
+    }
+#endif
+
     for (int channel = firstChannel; channel < firstChannel + channels; ++channel)
         processChannelOneByOne (channel, input, controls, outputs[channel - firstChannel], n);
-#endif
 }
 
 #if QUOR_REVERB_LANES

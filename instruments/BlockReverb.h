@@ -9,14 +9,18 @@
 // channel, tunings, smoothing and the 0.1 add-and-subtract against denormals included), value for
 // value and bit for bit, with the same interface. It runs a block in chunks: on x86 the eight combs
 // of a channel (of both channels in stereo) step together in SIMD lanes and the all-passes run four
-// samples at a time. A channel whose filters hold nothing but zeros, fed a chunk of zeros, gives
-// zeros: that chunk skips its filters.
+// samples at a time. A channel whose filters hold nothing but zeros (after a reset, until the first
+// sound), fed a chunk of zeros, gives zeros: that chunk skips its filters.
 class BlockReverb
 {
 public:
     using Parameters = juce::Reverb::Parameters;
 
-    BlockReverb();
+    // How the filters are stepped: the combs in SIMD lanes where SSE2 is there (elsewhere this falls
+    // back to the other), or four combs at a time in scalar code. Both give the same values.
+    enum class Kernel { lanes, scalar };
+
+    explicit BlockReverb (Kernel kernel = Kernel::lanes);
 
     void setParameters (const Parameters& newParameters) noexcept;
     const Parameters& getParameters() const noexcept { return parameters; }
@@ -56,6 +60,7 @@ private:
     void processChannelsInLanes (int firstChannel, int channels, const float* input, const ChunkControls&, float* const* outputs, int n) noexcept;
     void processChannelOneByOne (int channel, const float* input, const ChunkControls&, float* output, int n) noexcept;
 
+    Kernel kernel;
     Parameters parameters;
     float gain = 0.0f;
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -93,22 +94,24 @@ TEST (BlockReverb, GivesJuceReverbsValuesBitForBit)
 // Sound, silence and sound too quiet to leave a trace, in stretches; a reset or a new rate before
 // some (the filters then hold zeros and a silence skips them, until a sound starts them again).
 // Blocks of random length, stereo or mono, parameter changes also while silent (so the smoothing
-// runs across the silence), damping below zero, an infinite room, zeros of either sign, and a rate where a comb is
-// shorter than a chunk. Every sample bit for bit what juce::Reverb gives. (A tail never dies away to
-// zeros by itself: the 0.1 add-and-subtract rounds it to a multiple of 2^-27, which the combs' and
-// all-passes' feedback keeps.)
+// runs across the silence), damping below zero, an infinite room, zeros of either sign, and a rate
+// where a comb is shorter than a chunk; in lanes and in scalar code. Every sample bit for bit what
+// juce::Reverb gives. (A tail never dies away to zeros by itself: the 0.1 add-and-subtract rounds it
+// to a multiple of 2^-27, which the combs' and all-passes' feedback keeps.)
 TEST (BlockReverb, SilencesAfterResetsGiveJuceReverbsValuesBitForBit)
 {
-    for (const double rate : { 48000.0, 44100.0, 8000.0 })
+    for (const auto& [rate, kernel] : { std::pair { 48000.0, BlockReverb::Kernel::lanes }, std::pair { 44100.0, BlockReverb::Kernel::lanes },
+                                        std::pair { 8000.0, BlockReverb::Kernel::lanes }, std::pair { 48000.0, BlockReverb::Kernel::scalar },
+                                        std::pair { 8000.0, BlockReverb::Kernel::scalar } })
     {
         juce::ScopedNoDenormals restoredAfterwards;
         juce::FloatVectorOperations::disableDenormalisedNumberSupport (rate == 48000.0);
-        std::mt19937 random (static_cast<unsigned> (rate));
+        std::mt19937 random (static_cast<unsigned> (rate) + (kernel == BlockReverb::Kernel::lanes ? 0u : 1u));
         std::uniform_real_distribution<float> unit (-1.0f, 1.0f);
         std::uniform_int_distribution<int> percent (0, 99), blockLength (1, 700);
 
         juce::Reverb expected;
-        BlockReverb reverb;
+        BlockReverb reverb (kernel);
         expected.setSampleRate (rate);
         reverb.setSampleRate (rate);
         int idleStretches = 0, restarts = 0;
@@ -169,8 +172,8 @@ TEST (BlockReverb, SilencesAfterResetsGiveJuceReverbsValuesBitForBit)
                     reverb.processStereo (left.data(), right.data(), n);
                 }
 
-                ASSERT_EQ (std::memcmp (left.data(), wantLeft.data(), left.size() * sizeof (float)), 0) << "rate " << rate << " stretch " << stretch;
-                ASSERT_EQ (std::memcmp (right.data(), wantRight.data(), right.size() * sizeof (float)), 0) << "rate " << rate << " stretch " << stretch;
+                ASSERT_EQ (std::memcmp (left.data(), wantLeft.data(), left.size() * sizeof (float)), 0) << "rate " << rate << " kernel " << (int) kernel << " stretch " << stretch;
+                ASSERT_EQ (std::memcmp (right.data(), wantRight.data(), right.size() * sizeof (float)), 0) << "rate " << rate << " kernel " << (int) kernel << " stretch " << stretch;
                 idle &= reverb.channelIsIdle (0);
                 done += n;
             }
@@ -180,7 +183,7 @@ TEST (BlockReverb, SilencesAfterResetsGiveJuceReverbsValuesBitForBit)
         }
 
         // The filters have been skipped, and started again, many times.
-        EXPECT_GE (idleStretches, 10) << rate;
-        EXPECT_GE (restarts, 5) << rate;
+        EXPECT_GE (idleStretches, 10) << rate << " kernel " << (int) kernel;
+        EXPECT_GE (restarts, 5) << rate << " kernel " << (int) kernel;
     }
 }
