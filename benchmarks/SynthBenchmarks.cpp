@@ -4,8 +4,12 @@
 #include "instruments/BuiltInSynth.h"
 #include "instruments/InstrumentTable.h"
 #include "instruments/PianoSamples.h"
+#include "instruments/SoftClip.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -174,6 +178,34 @@ void reverbBlock (benchmark::State& state)
 }
 BENCHMARK (reverbBlock<juce::Reverb>)->ArgName ("stereo")->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
 BENCHMARK (reverbBlock<BlockReverb>)->ArgName ("stereo")->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
+
+// The output's soft clip over a stereo block's 1024 samples of noise in [-1.5, 1.5]: std::tanh
+// per sample, and softClip (the same values) with the widest lanes the machine has and with four.
+void softClipBlock (benchmark::State& state)
+{
+    const auto way = state.range (0);
+    state.SetLabel (way == 0 ? "std::tanh" : way == 1 ? "softClip" : "softClip, four lanes");
+    juce::ScopedNoDenormals noDenormals;
+    std::vector<float> in (2 * blockSize), out (in.size());
+    juce::Random random (1);
+
+    for (auto& x : in)
+        x = random.nextFloat() * 3.0f - 1.5f;
+
+    for (auto _ : state)
+    {
+        if (way == 0)
+            for (size_t i = 0; i < in.size(); ++i)
+                out[i] = std::tanh (in[i]);
+        else
+            softClip (in.data(), out.data(), static_cast<int> (in.size()), way == 1 ? SoftClipLanes::widest : SoftClipLanes::four);
+
+        benchmark::DoNotOptimize (out.data());
+    }
+
+    setRealTimeCounter (state);
+}
+BENCHMARK (softClipBlock)->ArgName ("way")->DenseRange (0, 2)->Unit (benchmark::kMicrosecond);
 
 // A stereo 512-sample block with no notes, as the standalone renders while stopped: "fresh" right
 // after prepareSynth (nothing has sounded), "after notes" once a chord has played for a second and

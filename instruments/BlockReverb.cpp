@@ -118,13 +118,13 @@ struct BlockReverb::ChunkControls
     float damp[chunkLength], feedback[chunkLength];
     bool steady = false;
 
-    void take (juce::SmoothedValue<float>& damping, juce::SmoothedValue<float>& feedbackLevel, int n) noexcept
+    void take (juce::SmoothedValue<float>& dampingValue, juce::SmoothedValue<float>& feedbackValue, int n) noexcept
     {
-        const float d = damping.getTargetValue(), f = feedbackLevel.getTargetValue();
-        steady = ! damping.isSmoothing() && ! feedbackLevel.isSmoothing()
+        const float d = dampingValue.getTargetValue(), f = feedbackValue.getTargetValue();
+        steady = ! dampingValue.isSmoothing() && ! feedbackValue.isSmoothing()
               && d >= 0.0f && d <= 1.0f && f >= 0.0f && f <= std::numeric_limits<float>::max();
-        nextValues (damping, damp, n);
-        nextValues (feedbackLevel, feedback, n);
+        nextValues (dampingValue, damp, n);
+        nextValues (feedbackValue, feedback, n);
     }
 };
 
