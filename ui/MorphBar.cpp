@@ -4,6 +4,7 @@
 #include "ui/CachedDrawing.h"
 #include "ui/DrawingHelpers.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace ui
@@ -167,6 +168,20 @@ std::vector<PrerenderedDrawings::Drawing> morphThumbGlowDrawings (float height)
     return drawings;
 }
 
+juce::String morphPercentText (float value)
+{
+    // What juce::String (value, 1) + "%" gives: it prints the value as a double through a stream
+    // in the C locale, as printf's "%.1f" does, which to_chars does as well, without the stream.
+    std::array<char, 48> digits {};
+    const auto [end, error] = std::to_chars (digits.data(), digits.data() + digits.size() - 1, (double) value,
+                                             std::chars_format::fixed, 1);
+    if (error != std::errc())
+        return juce::String (value, 1) + "%";
+
+    *end = '%';
+    return juce::String (digits.data(), (size_t) (end + 1 - digits.data()));
+}
+
 const MorphBar::PercentLabel& MorphBar::percentLabel (float value)
 {
     for (const auto& label : recentLabels)
@@ -176,7 +191,7 @@ const MorphBar::PercentLabel& MorphBar::percentLabel (float value)
     newestLabel = (newestLabel + 1) % recentLabels.size();
     auto& label = recentLabels[newestLabel];
     label.value = value;
-    label.text = juce::String (value, 1) + "%";
+    label.text = morphPercentText (value);
     label.width = getStringWidth (makeFont (17.0f, true), label.text);
     return label;
 }

@@ -14,6 +14,9 @@ namespace ui
 // The morph percentage (0..100) under x in a bar of this width.
 float morphPercentForX (float x, float width) noexcept;
 
+// The percentage as the bar shows it: "37.5%".
+juce::String morphPercentText (float value);
+
 // The glow of the thumb for every sub-pixel place of its centre, in a bar of this height: what
 // the bar renders ahead of the sweep.
 std::vector<PrerenderedDrawings::Drawing> morphThumbGlowDrawings (float height);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 using namespace widgettest;
 
 TEST (MorphBarGeometry, PercentUnderTheMouse)
@@ -20,6 +23,33 @@ TEST (MorphBarGeometry, PercentUnderTheMouse)
         EXPECT_FLOAT_EQ (ui::morphPercentForX (c.x, 400.0f), c.percent) << c.x;
 
     EXPECT_EQ (ui::morphPercentForX (10.0f, 0.0f), 0.0f);
+}
+
+TEST (MorphBarText, ThePercentageReadsAsJuceFormatsAValue)
+{
+    // The ends, every tenth's midpoint with its float neighbours (where rounding could go either
+    // way), every eighth (exact binary ties), and a spread of values at random.
+    std::vector<float> values { 0.0f, 100.0f, 1.0e-7f, 0.05f, 99.95f, 99.99999f, 12.345f };
+    for (int k = 0; k < 1000; ++k)
+    {
+        auto v = ((float) k + 0.5f) / 10.0f;
+        for (int n = 0; n < 3; ++n)
+            v = std::nextafter (v, 0.0f);
+        for (int n = 0; n < 7; ++n, v = std::nextafter (v, 200.0f))
+            values.push_back (v);
+    }
+    for (int k = 0; k <= 800; ++k)
+        values.push_back ((float) k / 8.0f);
+    std::mt19937 random (14);
+    std::uniform_real_distribution<float> any (0.0f, 100.0f);
+    for (int n = 0; n < 20000; ++n)
+        values.push_back (any (random));
+
+    int wrong = 0;
+    for (const auto v : values)
+        if (ui::morphPercentText (v) != juce::String (v, 1) + "%" && ++wrong <= 5)
+            ADD_FAILURE() << juce::String (v, 9) << " reads " << ui::morphPercentText (v) << ", not " << juce::String (v, 1) << "%";
+    EXPECT_EQ (wrong, 0);
 }
 
 namespace
