@@ -1,6 +1,5 @@
 #include "instruments/SoftClip.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -22,23 +21,27 @@ typedef std::int32_t Ints4 __attribute__ ((vector_size (16)));
 typedef float Floats8 __attribute__ ((vector_size (32)));
 typedef std::int32_t Ints8 __attribute__ ((vector_size (32)));
 
+// Everything is inlined into the two entry points below, so no vector crosses a call (whose ABI
+// would differ between them) at any optimisation level.
+#define QUOR_LANES_INLINE [[gnu::always_inline]] static inline
+
 template <typename Floats, typename Ints>
 struct Lanes
 {
-    static Floats asFloats (Ints bits) noexcept { return std::bit_cast<Floats> (bits); }
-    static Ints asInts (Floats x) noexcept { return std::bit_cast<Ints> (x); }
-    static Floats splat (float x) noexcept { return Floats {} + x; }
-    static Floats splatBits (std::uint32_t bits) noexcept { return asFloats (Ints {} + static_cast<std::int32_t> (bits)); }
-    static Ints select (Ints mask, Ints a, Ints b) noexcept { return (mask & a) | (~mask & b); }
-    static Floats select (Ints mask, Floats a, Floats b) noexcept { return asFloats (select (mask, asInts (a), asInts (b))); }
+    QUOR_LANES_INLINE Floats asFloats (Ints bits) noexcept { return __builtin_bit_cast (Floats, bits); }
+    QUOR_LANES_INLINE Ints asInts (Floats x) noexcept { return __builtin_bit_cast (Ints, x); }
+    QUOR_LANES_INLINE Floats splat (float x) noexcept { return Floats {} + x; }
+    QUOR_LANES_INLINE Floats splatBits (std::uint32_t bits) noexcept { return asFloats (Ints {} + static_cast<std::int32_t> (bits)); }
+    QUOR_LANES_INLINE Ints select (Ints mask, Ints a, Ints b) noexcept { return (mask & a) | (~mask & b); }
+    QUOR_LANES_INLINE Floats select (Ints mask, Floats a, Floats b) noexcept { return asFloats (select (mask, asInts (a), asInts (b))); }
 
     // y with k added to its exponent, as glibc does on the bits.
-    static Floats scaleByPowerOfTwo (Floats y, Ints k) noexcept { return asFloats (asInts (y) + (k << 23)); }
+    QUOR_LANES_INLINE Floats scaleByPowerOfTwo (Floats y, Ints k) noexcept { return asFloats (asInts (y) + (k << 23)); }
 
     // expm1f of arguments within (-2, -2^-54] or [2, 44), the only ones tanhf passes it here, on the
     // paths glibc's expm1f takes for them: k = 0 (|x| <= ln2/2, or x itself below 2^-25), k = -1
     // (|x| < 1.5 ln2), else k from x / ln2 ± 0.5 truncated, with its three ways of putting 2^k back.
-    static Floats expm1 (Floats x) noexcept
+    QUOR_LANES_INLINE Floats expm1 (Floats x) noexcept
     {
         const Floats one = splat (1.0f), half = splat (0.5f);
         const Floats ln2Hi = splatBits (0x3f317180), ln2Lo = splatBits (0x3717f7d1), invLn2 = splatBits (0x3fb8aa3b);
@@ -83,7 +86,7 @@ struct Lanes
 
     // tanhf of values with 2^-55 <= |x| < 22: 1 - 2 / (expm1 (2|x|) + 2) from 1 on, else
     // -t / (t + 2) with t = expm1 (-2|x|); the sign of x put back.
-    static Floats tanh (Floats x) noexcept
+    QUOR_LANES_INLINE Floats tanh (Floats x) noexcept
     {
         const Floats two = splat (2.0f);
         const Ints sign = asInts (x) & static_cast<std::int32_t> (0x80000000u);
@@ -97,7 +100,7 @@ struct Lanes
 
     // Whole groups of lanes; a group with a value outside that range goes to std::tanh. Returns how
     // many samples it did.
-    static int run (const float* in, float* out, int n) noexcept
+    QUOR_LANES_INLINE int run (const float* in, float* out, int n) noexcept
     {
         constexpr int count = static_cast<int> (sizeof (Floats) / sizeof (float));
         int i = 0;
