@@ -63,6 +63,8 @@ void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int>
 // The panels' corner radius: a plate covers everything under it this far inside its edges.
 constexpr int panelCornerRadius = 10;
 
+constexpr float backplateCornerSize = 16.0f;
+
 // A panel without its accent tab: the plate, two screws and the title, which moves right to make
 // room for a tab.
 void drawPanel (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, bool withTab)
@@ -147,6 +149,11 @@ const juce::Image& logoImage()
 }
 } // namespace
 
+juce::RectangleList<int> QuorAudioProcessorEditor::MainView::getOpaqueCover() const
+{
+    return ui::roundedRectangleInterior (getLocalBounds().toFloat(), backplateCornerSize);
+}
+
 void QuorAudioProcessorEditor::paintMainView (juce::Graphics& g)
 {
     const int width = mainView.getWidth(), height = mainView.getHeight();
@@ -164,7 +171,7 @@ void QuorAudioProcessorEditor::paintMainView (juce::Graphics& g)
 
     // The backplate with the logo and the panel plates, as one image.
     platesLayer.draw (g, view, {}, [&] (juce::Graphics& layer) {
-        drawMetalPlate (layer, view.toFloat(), 16.0f, false);
+        drawMetalPlate (layer, view.toFloat(), backplateCornerSize, false);
         drawHeaderLogo (layer, logoImage(), { 20, 12, 87, 34 });
         drawPanels (layer);
     });

@@ -239,6 +239,10 @@ QuorAudioProcessorEditor::QuorAudioProcessorEditor (QuorAudioProcessor& p)
     baseHeight = isStandalone ? standaloneHeight : pluginHeight;
     addAndMakeVisible (mainView);
 
+    // Every pixel of the editor is opaque (its background shows only at the backplate's corners),
+    // so the window or the host's view behind it need not paint there.
+    setOpaque (true);
+
     setResizable (true, true);
     setResizeLimits (minimumWidth, isStandalone ? standaloneMinimumHeight : pluginMinimumHeight, maximumWidth,
                      2 * baseHeight);
@@ -377,11 +381,15 @@ juce::Label* QuorAudioProcessorEditor::makeValueLabel (juce::Slider& slider, con
 
 void QuorAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // Only the backplate's rounded corners show this: the plate covers the rest.
+    ui::excludeOpaqueCovers (g, *this);
     g.fillAll (kWindowBackground);
 }
 
 void QuorAudioProcessorEditor::MainView::paint (juce::Graphics& g)
 {
+    // The widgets that paint opaque areas paint them after this; what lies under them is left out.
+    ui::excludeOpaqueCovers (g, *this);
     owner->paintMainView (g);
 }
 

@@ -14,6 +14,7 @@
 #include "ui/CurveSelector.h"
 #include "ui/FrameAnimator.h"
 #include "ui/MorphBar.h"
+#include "ui/OpaqueCover.h"
 #include "ui/OutputPanel.h"
 #include "ui/PianoKeyboard.h"
 #include "ui/RestSelector.h"
@@ -50,11 +51,15 @@ public:
 
     // The one child of the editor and parent of every widget; its paint draws the plates, the
     // header and the captions.
-    class MainView : public juce::Component
+    class MainView : public juce::Component,
+                     public ui::OpaqueCover
     {
     public:
         explicit MainView (QuorAudioProcessorEditor& editor) : owner (&editor) {}
         void paint (juce::Graphics& g) override;
+
+        // The backplate inside its rounded corners.
+        juce::RectangleList<int> getOpaqueCover() const override;
 
     private:
         QuorAudioProcessorEditor* owner;

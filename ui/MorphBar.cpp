@@ -20,6 +20,8 @@ float morphPercentForX (float x, float width) noexcept
 
 namespace
 {
+    constexpr float recessCornerSize = 8.0f;
+
     juce::RangedAudioParameter& morphPosParameter (QuorAudioProcessor& processor)
     {
         auto* parameter = processor.valueTreeState.getParameter ("morphPos");
@@ -223,6 +225,11 @@ float MorphBar::getDisplayedPercent() const noexcept
     return value > 0.0f ? juce::jmin (value, 100.0f) : 0.0f;
 }
 
+juce::RectangleList<int> MorphBar::getOpaqueCover() const
+{
+    return roundedRectangleInterior (getLocalBounds().toFloat(), recessCornerSize);
+}
+
 void MorphBar::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
@@ -237,7 +244,7 @@ void MorphBar::paint (juce::Graphics& g)
         const auto covered = juce::jmin ((int) std::floor (fillWidth), getWidth() - 8);
         if (fillWidth > 1.5f && covered > 8)
             g.excludeClipRegion ({ 8, 0, covered - 8, getHeight() });
-        drawRecess (g, bounds, 8.0f);
+        drawRecess (g, bounds, recessCornerSize);
     }
 
     juce::Path rounded;

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/OpaqueCover.h"
 #include "ui/PrerenderedDrawings.h"
 
 #include <array>
@@ -24,7 +25,8 @@ std::vector<PrerenderedDrawings::Drawing> morphThumbGlowDrawings (float height);
 // The A-to-B morph bar. With the auto-sweep off it shows and edits morphPos; with it on it shows the
 // live sweep position, and a drag asks the running sweep to jump there instead. A right click opens
 // the MIDI learn menu of the morph controller.
-class MorphBar : public juce::Component
+class MorphBar : public juce::Component,
+                 public OpaqueCover
 {
 public:
     explicit MorphBar (QuorAudioProcessor& processor);
@@ -34,6 +36,9 @@ public:
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+
+    // The recess inside its rounded ends, opaque under whatever fill and text lie on it.
+    juce::RectangleList<int> getOpaqueCover() const override;
 
     // Repaints what a change of the shown percentage since the last call moves. The editor calls
     // it on every tick; a change of morphPos repaints the whole bar by itself.

@@ -255,6 +255,11 @@ void OutputPanel::paint (juce::Graphics& g)
     paintOutputPanelDisplay (g, processor, getLocalBounds(), displayControls(), levelHold, &stripGlows);
 }
 
+juce::RectangleList<int> OutputPanel::getOpaqueCover() const
+{
+    return OutputDisplayGeometry (getWidth(), getHeight()).getOpaqueCover();
+}
+
 OutputPanel::ShownDisplay OutputPanel::currentDisplay() const
 {
     ShownDisplay shown;

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/OpaqueCover.h"
 #include "ui/PrerenderedDrawings.h"
 
 #include <functional>
@@ -49,7 +50,8 @@ juce::String transposeValueText (float semitones);
 
 // The output section's controls: the output menu, the synth volume and transpose knobs and the
 // editable transpose value. Its live display is painted by paintOutputPanelDisplay.
-class OutputPanel : public juce::Component
+class OutputPanel : public juce::Component,
+                    public OpaqueCover
 {
 public:
     explicit OutputPanel (QuorAudioProcessor& processor);
@@ -64,6 +66,9 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    // The display's LCD screen and strip case.
+    juce::RectangleList<int> getOpaqueCover() const override;
 
     // Repaints the parts of the live display whose values changed since the last call, and the
     // level meter, whose hold decays with every paint. The editor calls it on every tick.

@@ -5,6 +5,7 @@
 #include "ui/CachedDrawing.h"
 #include "ui/DrawingHelpers.h"
 #include "ui/KeyboardStrip.h"
+#include "ui/OpaqueCover.h"
 
 #include <cmath>
 
@@ -108,6 +109,20 @@ OutputDisplayGeometry::OutputDisplayGeometry (int w, int h)
     strip = juce::Rectangle<int> (0, s, w, 38).toFloat();
     historyTitle = juce::Rectangle<int> (0, s + 44, w, 16).toFloat();
     historyRow = juce::Rectangle<int> (0, s + 60, w, std::min (rest - 60, 28)).toFloat();
+}
+
+juce::RectangleList<int> OutputDisplayGeometry::getOpaqueCover() const
+{
+    // Both are filled as rounded rectangles of corner 8 (drawLcdScreen, the strip's case) in
+    // opaque colours before anything else is drawn on them.
+    constexpr float cornerSize = 8.0f;
+    auto cover = roundedRectangleInterior (lcd, cornerSize);
+
+    if (showsStripAndHistory)
+        cover.add (roundedRectangleInterior (strip, cornerSize));
+
+    cover.clipTo (juce::Rectangle<int> (width, height));
+    return cover;
 }
 
 namespace

@@ -23,6 +23,10 @@ struct OutputDisplayGeometry
     juce::Rectangle<float> lcd;
     bool showsStripAndHistory;
     juce::Rectangle<float> strip, historyTitle, historyRow;
+
+    // The LCD's screen and the strip's case inside their rounded corners: opaque whatever the
+    // display shows on them.
+    juce::RectangleList<int> getOpaqueCover() const;
 };
 
 // The counter texts: "BAR 2", "BEAT 2" for beat 5.5; bar and beat 1 while stopped.

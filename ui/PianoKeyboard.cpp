@@ -121,6 +121,20 @@ namespace
 
     float keyRadius (bool white) noexcept { return white ? 4.0f : 3.0f; }
 
+    constexpr float recessCornerSize = 8.0f;
+
+    // The pixels the white keys' bodies cover whole; a key's fill is opaque whatever its state.
+    juce::RectangleList<int> whiteKeyInteriors (const KeyboardLayout& layout)
+    {
+        juce::RectangleList<int> keys;
+
+        for (int key = 0; key < numKeyboardKeys; ++key)
+            if (! layout.isBlack (key))
+                keys.add (roundedRectangleInterior (layout.getDrawnBounds (key), keyRadius (true)));
+
+        return keys;
+    }
+
     // The green glow of the sounding key: a blur of radius 18 of its outline, which stays within 24 px
     // of the key, so only that neighbourhood is blurred. Kept for each key that has sounded.
     juce::Rectangle<int> soundingGlowArea (juce::Rectangle<int> bounds, juce::Rectangle<float> key)
@@ -235,6 +249,11 @@ void PianoKeyboard::mouseDown (const juce::MouseEvent& event)
         attachments[(size_t) key]->setValueAsCompleteGesture (noteOn[(size_t) key] ? 0.0f : 1.0f);
 }
 
+juce::RectangleList<int> PianoKeyboard::getOpaqueCover() const
+{
+    return roundedRectangleInterior (getLocalBounds().toFloat(), recessCornerSize);
+}
+
 void PianoKeyboard::paint (juce::Graphics& g)
 {
     const auto sounding = processor.soundingNote.load();
@@ -247,13 +266,18 @@ void PianoKeyboard::paint (juce::Graphics& g)
     const auto width = getWidth();
     const auto height = getHeight();
 
-    drawRecess (g, getLocalBounds().toFloat(), 8.0f);
-
     soundingGlowImages.prepare ({ width, height, layout.getRoot() }, g.getInternalContext().getPhysicalPixelScaleFactor(),
                                 [this] { return soundingGlowDrawings(); });
 
-    // Halo under the keys that are on: only the blurred shadows of the mask are drawn.
     {
+        // The recess and the halo lie under the white keys, which cover them whole but for the
+        // gaps between the keys and their rounded corners.
+        juce::Graphics::ScopedSaveState underWhiteKeys (g);
+        excludeCovered (g, whiteKeyInteriors (layout));
+
+        drawRecess (g, getLocalBounds().toFloat(), recessCornerSize);
+
+        // Halo under the keys that are on: only the blurred shadows of the mask are drawn.
         juce::Path onKeys;
 
         for (int key = 0; key < numKeyboardKeys; ++key)

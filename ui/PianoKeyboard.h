@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/CachedDrawing.h"
+#include "ui/OpaqueCover.h"
 #include "ui/PrerenderedDrawings.h"
 
 #include <array>
@@ -54,7 +55,8 @@ private:
 
 // One scale's octave of note toggles, laid out from the scale's root. A click toggles the key's note
 // as one complete gesture; the note the generator is sounding from this scale lights its key green.
-class PianoKeyboard : public juce::Component
+class PianoKeyboard : public juce::Component,
+                     public OpaqueCover
 {
 public:
     PianoKeyboard (QuorAudioProcessor& processor, char prefix, int side, juce::Colour scaleColour);
@@ -62,6 +64,9 @@ public:
 
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+
+    // The recess inside its rounded corners, under the keys.
+    juce::RectangleList<int> getOpaqueCover() const override;
 
     bool isNoteOn (int key) const noexcept { return noteOn[(size_t) key]; }
     KeyboardLayout getLayout() const noexcept;

@@ -7,6 +7,11 @@
 
 namespace ui
 {
+namespace
+{
+constexpr float cellCornerSize = 4.0f;
+} // namespace
+
 int restCellAt (float x, float width) noexcept
 {
     if (! (width > 0.0f))
@@ -35,6 +40,16 @@ juce::Rectangle<float> RestSelector::getCellBounds (int cell) const noexcept
     const auto cellWidth = (float) getWidth() / (float) numRestCells;
     return { (float) cell * cellWidth + 2.0f, 2.0f,
              juce::jmax (cellWidth - 4.0f, 0.0f), juce::jmax ((float) getHeight() - 4.0f, 0.0f) };
+}
+
+juce::RectangleList<int> RestSelector::getOpaqueCover() const
+{
+    juce::RectangleList<int> cells;
+
+    for (int cell = 0; cell < numRestCells; ++cell)
+        cells.add (roundedRectangleInterior (getCellBounds (cell), cellCornerSize));
+
+    return cells;
 }
 
 void RestSelector::mouseDown (const juce::MouseEvent& event)
@@ -68,7 +83,7 @@ void RestSelector::paint (juce::Graphics& g)
             g.setColour (kControlFill);
         }
 
-        g.fillRoundedRectangle (r, 4.0f);
+        g.fillRoundedRectangle (r, cellCornerSize);
 
         g.setColour (kControlOutline);
         g.drawRoundedRectangle (r, 4.0f, 1.0f);
