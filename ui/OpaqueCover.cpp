@@ -32,7 +32,8 @@ bool occlusionAllowed (juce::Graphics& g)
 }
 
 // Adds what the descendants of `parent` (placed at `offset` in g, visible in `visibleInParent` of
-// its own coordinates) cover, each cut to the clip it will paint with.
+// its own coordinates) that the clip reaches cover, each cut to the clip it will paint with. A
+// cover's own claim stands for its children.
 void collectCovers (juce::Graphics& g, const juce::Component& parent, juce::Point<int> offset,
                     juce::Rectangle<int> visibleInParent, juce::RectangleList<int>& covered)
 {
@@ -43,28 +44,29 @@ void collectCovers (juce::Graphics& g, const juce::Component& parent, juce::Poin
             continue;
 
         const auto visible = child->getBounds().getIntersection (visibleInParent) - child->getPosition();
-        if (visible.isEmpty())
-            continue;
-
         const auto origin = offset + child->getPosition();
 
-        if (const auto* cover = dynamic_cast<const OpaqueCover*> (child))
-        {
-            // The child paints within its bounds: the clip it gets is the current one cut to them.
-            juce::Rectangle<int> childClip;
-            {
-                juce::Graphics::ScopedSaveState state (g);
-                if (g.reduceClipRegion (visible + origin))
-                    childClip = g.getClipBounds();
-            }
+        if (visible.isEmpty() || ! g.clipRegionIntersects (visible + origin))
+            continue;
 
-            auto area = cover->getOpaqueCover();
-            area.offsetAll (origin);
-            area.clipTo (withoutLastColumn (childClip));
-            covered.add (area);
+        const auto* cover = dynamic_cast<const OpaqueCover*> (child);
+
+        if (cover == nullptr)
+        {
+            collectCovers (g, *child, origin, visible, covered);
+            continue;
         }
 
-        collectCovers (g, *child, origin, visible, covered);
+        // The child paints within its bounds: the clip it gets is the current one cut to them.
+        juce::Rectangle<int> childClip;
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            if (g.reduceClipRegion (visible + origin))
+                childClip = g.getClipBounds();
+        }
+
+        for (auto r : cover->getOpaqueCover())
+            covered.addWithoutMerging (r.translated (origin.x, origin.y).getIntersection (withoutLastColumn (childClip)));
     }
 }
 
@@ -82,9 +84,19 @@ juce::RectangleList<int> roundedRectangleInterior (juce::Rectangle<float> b, flo
     // The corners' curves stay inside their squares; the renderer places edges at 1/256 px, which
     // never moves one past a whole pixel boundary that lies outside them.
     const float x = b.getX(), y = b.getY(), right = b.getRight(), bottom = b.getBottom();
+    const auto middle = pixelsWithin (x, y + cornerSize, right, bottom - cornerSize);
+    const auto column = pixelsWithin (x + cornerSize, y, right - cornerSize, bottom);
+
+    // A cross: the full-width middle band, and the column between the corners above and below it.
     juce::RectangleList<int> inside;
-    inside.addWithoutMerging (pixelsWithin (x + cornerSize, y, right - cornerSize, bottom));
-    inside.add (pixelsWithin (x, y + cornerSize, right, bottom - cornerSize));
+    inside.addWithoutMerging (middle);
+    if (middle.isEmpty())
+        inside.addWithoutMerging (column);
+    else
+    {
+        inside.addWithoutMerging (column.withBottom (middle.getY()));
+        inside.addWithoutMerging (column.withTop (middle.getBottom()));
+    }
     return inside;
 }
 
