@@ -8,9 +8,8 @@ namespace
 {
 int occlusionOff = 0;
 
-// The renderer fills a shape that reaches the right edge of the clip's bounds (or of the image it
-// draws into) to 255/256 in the last column there, so that column is never opaque: a cover leaves
-// it out, and leaving a cover out of a clip never moves that edge.
+// A shape filled up to the right edge of the clip's bounds (or of the image it is drawn into) gets
+// only 255/256 in the last column there: that column is never opaque.
 juce::Rectangle<int> withoutLastColumn (juce::Rectangle<int> r)
 {
     return r.withTrimmedRight (1);
@@ -69,14 +68,6 @@ void collectCovers (juce::Graphics& g, const juce::Component& parent, juce::Poin
             covered.addWithoutMerging (r.translated (origin.x, origin.y).getIntersection (withoutLastColumn (childClip)));
     }
 }
-
-void exclude (juce::Graphics& g, juce::RectangleList<int> covered)
-{
-    covered.clipTo (withoutLastColumn (g.getClipBounds()));
-
-    for (const auto& r : covered)
-        g.excludeClipRegion (r);
-}
 } // namespace
 
 juce::RectangleList<int> roundedRectangleInterior (juce::Rectangle<float> b, float cornerSize)
@@ -91,19 +82,15 @@ juce::RectangleList<int> roundedRectangleInterior (juce::Rectangle<float> b, flo
     juce::RectangleList<int> inside;
     inside.addWithoutMerging (middle);
     if (middle.isEmpty())
+    {
         inside.addWithoutMerging (column);
+    }
     else
     {
         inside.addWithoutMerging (column.withBottom (middle.getY()));
         inside.addWithoutMerging (column.withTop (middle.getBottom()));
     }
     return inside;
-}
-
-void excludeCovered (juce::Graphics& g, const juce::RectangleList<int>& covered)
-{
-    if (occlusionAllowed (g))
-        exclude (g, covered);
 }
 
 void excludeOpaqueCovers (juce::Graphics& g, const juce::Component& component)
@@ -113,7 +100,10 @@ void excludeOpaqueCovers (juce::Graphics& g, const juce::Component& component)
 
     juce::RectangleList<int> covered;
     collectCovers (g, component, {}, component.getLocalBounds(), covered);
-    exclude (g, covered);
+    covered.clipTo (withoutLastColumn (g.getClipBounds()));
+
+    for (const auto& r : covered)
+        g.excludeClipRegion (r);
 }
 
 ScopedOcclusionOff::ScopedOcclusionOff() noexcept { ++occlusionOff; }

@@ -24,18 +24,17 @@ public:
 // the image ends there).
 juce::RectangleList<int> roundedRectangleInterior (juce::Rectangle<float> bounds, float cornerSize);
 
-// Leaves out of g's clip the pixels that will be painted opaque after the current drawing:
-// `covered` in g's coordinates, but for the clip's last column (where the renderer fills shapes
-// to 255/256 only), so the clip's bounds keep their right edge. Nothing is left out while a
-// ScopedOcclusionOff exists, or when g draws at a pixel scale that is not a whole number (device
-// pixels at the edges of a cover would then be only partly covered).
-void excludeCovered (juce::Graphics& g, const juce::RectangleList<int>& covered);
-
-// For a component painting itself into g (in its own coordinates): leaves out what its
-// descendants will paint opaque over it, each cut to the clip it will paint with (but for that
-// clip's last column). Only descendants painted straight into the same context count: visible,
-// untransformed, at full opacity, with no effect or image cache, and inside the visible part of
-// their parents.
+// For a component painting itself into g (in its own coordinates): leaves out of the clip what
+// its descendants will paint opaque over it. Only descendants painted straight into the same
+// context count (visible, untransformed, at full opacity, with no effect or image cache, inside
+// the visible part of their parents); the children of a cover count as part of it.
+//
+// The renderer fills a shape that reaches the right edge of the clip's bounds (or of the image it
+// is drawn into) to only 255/256 in that last column. So each cover is cut to the clip its owner
+// will paint with, less that clip's last column, and nothing is left out of the current clip's
+// last column, whose right edge (where later fills end partly) therefore stays where it was.
+// Nothing is left out while a ScopedOcclusionOff exists, or when g draws at a pixel scale that is
+// not a whole number (device pixels at the edges of a cover would be only partly covered).
 void excludeOpaqueCovers (juce::Graphics& g, const juce::Component& component);
 
 // While one exists, nothing is left out of a clip for being covered: every layer is painted in full,

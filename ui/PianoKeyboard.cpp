@@ -123,18 +123,6 @@ namespace
 
     constexpr float recessCornerSize = 8.0f;
 
-    // The pixels the white keys' bodies cover whole; a key's fill is opaque whatever its state.
-    juce::RectangleList<int> whiteKeyInteriors (const KeyboardLayout& layout)
-    {
-        juce::RectangleList<int> keys;
-
-        for (int key = 0; key < numKeyboardKeys; ++key)
-            if (! layout.isBlack (key))
-                keys.add (roundedRectangleInterior (layout.getDrawnBounds (key), keyRadius (true)));
-
-        return keys;
-    }
-
     // The green glow of the sounding key: a blur of radius 18 of its outline, which stays within 24 px
     // of the key, so only that neighbourhood is blurred. Kept for each key that has sounded.
     juce::Rectangle<int> soundingGlowArea (juce::Rectangle<int> bounds, juce::Rectangle<float> key)
@@ -266,18 +254,13 @@ void PianoKeyboard::paint (juce::Graphics& g)
     const auto width = getWidth();
     const auto height = getHeight();
 
+    drawRecess (g, getLocalBounds().toFloat(), recessCornerSize);
+
     soundingGlowImages.prepare ({ width, height, layout.getRoot() }, g.getInternalContext().getPhysicalPixelScaleFactor(),
                                 [this] { return soundingGlowDrawings(); });
 
+    // Halo under the keys that are on: only the blurred shadows of the mask are drawn.
     {
-        // The recess and the halo lie under the white keys, which cover them whole but for the
-        // gaps between the keys and their rounded corners.
-        juce::Graphics::ScopedSaveState underWhiteKeys (g);
-        excludeCovered (g, whiteKeyInteriors (layout));
-
-        drawRecess (g, getLocalBounds().toFloat(), recessCornerSize);
-
-        // Halo under the keys that are on: only the blurred shadows of the mask are drawn.
         juce::Path onKeys;
 
         for (int key = 0; key < numKeyboardKeys; ++key)
