@@ -133,9 +133,7 @@ void CachedDrawingSet::draw (juce::Graphics& g, juce::Rectangle<int> area, const
         }
     }
 
-    auto fullKey = key;
-    fullKey.push_back (area.getWidth());
-    fullKey.push_back (area.getHeight());
+    const auto fullKey = keyWithSize (key, area);
 
     if (drawings.size() >= capacity && drawings.find (fullKey) == drawings.end())
         drawings.clear();
@@ -154,6 +152,13 @@ juce::int64 keyOf (juce::Colour colour)
 juce::int64 keyOf (float value)
 {
     return (juce::int64) std::bit_cast<juce::uint32> (value);
+}
+
+CachedDrawing::Key keyWithSize (CachedDrawing::Key key, juce::Rectangle<int> area)
+{
+    key.push_back (area.getWidth());
+    key.push_back (area.getHeight());
+    return key;
 }
 
 juce::int64 keyOf (juce::Rectangle<int> b)

@@ -93,4 +93,8 @@ private:
 juce::int64 keyOf (juce::Colour colour);
 juce::int64 keyOf (float value);
 juce::int64 keyOf (juce::Rectangle<int> bounds);
+
+// The key a CachedDrawingSet keeps a drawing of this size under; PrerenderedDrawings finds its
+// images by the same key.
+CachedDrawing::Key keyWithSize (CachedDrawing::Key key, juce::Rectangle<int> area);
 } // namespace ui

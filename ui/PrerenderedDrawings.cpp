@@ -7,16 +7,6 @@
 
 namespace ui
 {
-namespace
-{
-CachedDrawing::Key withSize (CachedDrawing::Key key, juce::Rectangle<int> area)
-{
-    key.push_back (area.getWidth());
-    key.push_back (area.getHeight());
-    return key;
-}
-} // namespace
-
 // What the worker renders, and the images it hands over: it fills image i, then raises ready[i]
 // (release); the message thread reads image i only after it saw ready[i] raised (acquire), and
 // the worker never touches it again. Everything else is written before the worker starts.
@@ -90,7 +80,7 @@ void PrerenderedDrawings::prepare (const CachedDrawing::Key& setKey, float scale
     for (size_t i = 0; i < batch->drawings.size(); ++i)
     {
         batch->ready[i].store (false, std::memory_order_relaxed);
-        batch->slotOf.emplace (withSize (batch->drawings[i].key, batch->drawings[i].area), i);
+        batch->slotOf.emplace (keyWithSize (batch->drawings[i].key, batch->drawings[i].area), i);
     }
 
     if (batch->drawings.empty())
@@ -105,7 +95,7 @@ PrerenderedDrawings::Found PrerenderedDrawings::find (const CachedDrawing::Key& 
     if (batch == nullptr || ! juce::approximatelyEqual (batch->scale, scale))
         return {};
 
-    const auto slot = batch->slotOf.find (withSize (key, area));
+    const auto slot = batch->slotOf.find (keyWithSize (key, area));
     if (slot == batch->slotOf.end() || ! batch->ready[slot->second].load (std::memory_order_acquire))
         return {};
 
