@@ -10,7 +10,7 @@ bool keepsTooltipWindow (bool tipShowing, bool mouseOverOwner, double msSinceMou
 LazyTooltipWindow::LazyTooltipWindow (juce::Component& ownerToServe, int millisecondsBeforeTipAppears, Clock clockToUse)
     : owner (ownerToServe),
       delayMs (millisecondsBeforeTipAppears),
-      clock (clockToUse ? std::move (clockToUse) : Clock { [] { return juce::Time::getMillisecondCounterHiRes(); } })
+      clock (clockOrSystem (std::move (clockToUse)))
 {
     owner.addMouseListener (this, true);
 }

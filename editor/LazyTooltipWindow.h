@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/MillisecondClock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -23,7 +25,7 @@ bool keepsTooltipWindow (bool tipShowing, bool mouseOverOwner, double msSinceMou
 class LazyTooltipWindow : private juce::MouseListener
 {
 public:
-    using Clock = std::function<double()>; // monotonic, in milliseconds
+    using Clock = MillisecondClock;
 
     // The owner must outlive this.
     LazyTooltipWindow (juce::Component& owner, int millisecondsBeforeTipAppears, Clock clock = {});

@@ -8,7 +8,7 @@ VBlankTicker::VBlankTicker (juce::Component& ownerToFollow, int interval, std::f
     : owner (ownerToFollow),
       intervalMs (interval),
       onTick (std::move (tick)),
-      clock (clockToUse ? std::move (clockToUse) : Clock { [] { return juce::Time::getMillisecondCounterHiRes(); } }),
+      clock (clockOrSystem (std::move (clockToUse))),
       lastTime (clock()),
       vblankAttachment (&owner, [this] { vblank(); })
 {

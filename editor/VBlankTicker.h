@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/MillisecondClock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -17,7 +19,7 @@ class VBlankTicker : private juce::Timer,
                      private juce::ComponentListener
 {
 public:
-    using Clock = std::function<double()>; // monotonic, in milliseconds
+    using Clock = MillisecondClock;
 
     // The timer's period while the vertical blank ticks: a watchdog, which hands the ticks back to
     // the timer when a whole period has passed without a frame.
