@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <type_traits>
 
 void PhaseRotor::setStep (double step) noexcept
 {
@@ -35,111 +33,28 @@ namespace
 // Sample 8b + j of a run is lane j after b rotations by e^{i·8·step}: the eight lanes of cosines and
 // of sines are rotated together once their group is used up. A group begun in one call is finished
 // in the next, and every rotation is the same operation, so the values never depend on where calls
-// begin and end.
-typedef double Quad __attribute__ ((vector_size (4 * sizeof (double))));
-typedef float QuadFloats __attribute__ ((vector_size (4 * sizeof (float))));
-static_assert (PhaseRotor::lanes == 8);
-
-// Eight lanes as two four-wide vectors (one AVX register each).
-struct Lanes
-{
-    Quad lo, hi;
-
-    static Lanes load (const double* from) noexcept
-    {
-        Lanes l;
-        std::memcpy (&l.lo, from, sizeof (Quad));
-        std::memcpy (&l.hi, from + 4, sizeof (Quad));
-        return l;
-    }
-
-    void storeTo (double* to) const noexcept
-    {
-        std::memcpy (to, &lo, sizeof (Quad));
-        std::memcpy (to + 4, &hi, sizeof (Quad));
-    }
-
-    void storeTo (float* to) const noexcept
-    {
-        const auto narrowLo = __builtin_convertvector (lo, QuadFloats);
-        const auto narrowHi = __builtin_convertvector (hi, QuadFloats);
-        std::memcpy (to, &narrowLo, sizeof (QuadFloats));
-        std::memcpy (to + 4, &narrowHi, sizeof (QuadFloats));
-    }
-};
-
-inline void rotate (Quad& c, Quad& s, double strideCos, double strideSin) noexcept
-{
-    const Quad nextCos = c * strideCos - s * strideSin;
-    s = s * strideCos + c * strideSin;
-    c = nextCos;
-}
-
-inline void rotate (Lanes& c, Lanes& s, double strideCos, double strideSin) noexcept
-{
-    rotate (c.lo, s.lo, strideCos, strideSin);
-    rotate (c.hi, s.hi, strideCos, strideSin);
-}
-
+// begin and end. The whole groups go through a padded buffer, from which the samples asked for are
+// copied.
 template <bool withCos, typename Sample>
-void run (PhaseRotor& rotor, Sample* __restrict sinOut, Sample* __restrict cosOut, int n) noexcept
+void run (PhaseRotor& rotor, Sample* sinOut, Sample* cosOut, int n) noexcept
 {
-    constexpr int lanes = PhaseRotor::lanes;
-    const double sc = rotor.strideCos, ss = rotor.strideSin;
-    double* const runCos = rotor.runCos.data();
-    double* const runSin = rotor.runSin.data();
+    constexpr int piece = 256, pad = PhaseRotor::lanes;
+    static_assert (pad >= rotorOutputSlack);
+    alignas (32) Sample sines[piece + 2 * pad], cosines[withCos ? piece + 2 * pad : 1];
+    Sample* const s = sines + pad;
+    Sample* const c = cosines + (withCos ? pad : 0);
 
-    // Single samples are read from the stored lanes; whole groups work on vectors in registers.
-    const auto emitSingles = [&] (int& k, int& lane, int end)
+    for (int done = 0; done < n;)
     {
-        for (; k < end; ++k, ++lane)
-        {
-            sinOut[k] = static_cast<Sample> (runSin[lane]);
+        const int length = std::min (n - done, piece);
+        runRotorsPadded<1, withCos ? 1u : 0u> (&rotor, &s, &c, length);
+        std::copy_n (s, length, sinOut + done);
 
-            if constexpr (withCos)
-                cosOut[k] = static_cast<Sample> (runCos[lane]);
-        }
-    };
+        if constexpr (withCos)
+            std::copy_n (c, length, cosOut + done);
 
-    int k = 0;
-    int lane = rotor.nextLane;
-
-    // The rest of a group begun by an earlier call.
-    if (lane != 0)
-    {
-        emitSingles (k, lane, std::min (n, k + lanes - lane));
-
-        if (lane == lanes)
-        {
-            auto zc = Lanes::load (runCos), zs = Lanes::load (runSin);
-            rotate (zc, zs, sc, ss);
-            zc.storeTo (runCos);
-            zs.storeTo (runSin);
-            lane = 0;
-        }
+        done += length;
     }
-
-    if (k + lanes <= n)
-    {
-        auto zc = Lanes::load (runCos), zs = Lanes::load (runSin);
-
-        for (; k + lanes <= n; k += lanes)
-        {
-            zs.storeTo (sinOut + k);
-
-            if constexpr (withCos)
-                zc.storeTo (cosOut + k);
-
-            rotate (zc, zs, sc, ss);
-        }
-
-        zc.storeTo (runCos);
-        zs.storeTo (runSin);
-    }
-
-    // The start of a group the next call finishes.
-    emitSingles (k, lane, n);
-    rotor.nextLane = lane;
 }
 } // namespace
 

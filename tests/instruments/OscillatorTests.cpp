@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -79,5 +80,156 @@ TEST (Oscillators, RotorAndPolynomialSinesMatchTheLibrary)
         EXPECT_NEAR (sd[k], std::sin (x), 1e-11);
         EXPECT_NEAR (ps[k], std::sin (0.5 * phases[k]), 2e-7);
         EXPECT_NEAR (pc[k], std::cos (0.5 * phases[k]), 2e-7);
+    }
+}
+
+namespace
+{
+// A run by its definition: sample 8b + j is lane j of the seeded rotor rotated b times.
+struct RunByDefinition
+{
+    std::vector<double> sines, cosines;
+
+    RunByDefinition (const PhaseRotor& seeded, int n)
+    {
+        auto c = seeded.runCos;
+        auto s = seeded.runSin;
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto j = static_cast<size_t> (k % PhaseRotor::lanes);
+
+            if (k > 0 && j == 0)
+            {
+                for (size_t lane = 0; lane < c.size(); ++lane)
+                {
+                    const double nextCos = c[lane] * seeded.strideCos - s[lane] * seeded.strideSin;
+                    s[lane] = s[lane] * seeded.strideCos + c[lane] * seeded.strideSin;
+                    c[lane] = nextCos;
+                }
+            }
+
+            sines.push_back (s[j]);
+            cosines.push_back (c[j]);
+        }
+    }
+};
+
+// Calls of these lengths, after a first call of 0..7 samples that leaves the run at each lane.
+const std::vector<int> oddSplits { 1, 7, 8, 9, 0, 15, 16, 17, 3, 31, 32, 33, 5, 256, 257, 300, 2, 1000, 6, 13 };
+
+int totalOf (int first)
+{
+    int total = first;
+    for (int length : oddSplits)
+        total += length;
+    return total;
+}
+} // namespace
+
+// However a run is split into calls, every sample is its lane's value after its group's rotations,
+// bit for bit: sines and cosines in float, sines in double.
+TEST (Oscillators, RotorRunsGiveTheirLanesValuesWhateverTheSplit)
+{
+    for (int first = 0; first < PhaseRotor::lanes; ++first)
+    {
+        PhaseRotor rotor;
+        rotor.setStep (0.0123456789 + first);
+        rotor.seed (1000.25 * first);
+        const RunByDefinition expected (rotor, totalOf (first));
+        PhaseRotor sinesOnly = rotor, doubles = rotor;
+        std::vector<float> s (1000), c (1000), alone (1000);
+        std::vector<double> d (1000);
+        int position = 0;
+
+        for (size_t i = 0; i <= oddSplits.size(); ++i)
+        {
+            const int n = i == 0 ? first : oddSplits[i - 1];
+            rotor.next (s.data(), c.data(), n);
+            sinesOnly.next (alone.data(), nullptr, n);
+            doubles.next (d.data(), n);
+
+            for (int k = 0; k < n; ++k)
+            {
+                const auto at = static_cast<size_t> (position + k);
+                ASSERT_EQ (s[(size_t) k], static_cast<float> (expected.sines[at])) << first << " " << at;
+                ASSERT_EQ (c[(size_t) k], static_cast<float> (expected.cosines[at])) << first << " " << at;
+                ASSERT_EQ (alone[(size_t) k], static_cast<float> (expected.sines[at])) << first << " " << at;
+                ASSERT_EQ (d[(size_t) k], expected.sines[at]) << first << " " << at;
+            }
+
+            position += n;
+        }
+    }
+}
+
+// Rotors stepped together give each rotor's own run, and write nothing beyond their slack around
+// the samples asked for.
+TEST (Oscillators, RotorsSteppedTogetherGiveTheirOwnRunsWithinTheirSlack)
+{
+    constexpr int guard = 16;
+    constexpr float untouched = -7.0f;
+
+    for (int first = 0; first < PhaseRotor::lanes; ++first)
+    {
+        std::array<PhaseRotor, 3> rotors;
+        std::vector<RunByDefinition> expected;
+
+        for (size_t i = 0; i < rotors.size(); ++i)
+        {
+            rotors[i].setStep (0.001 + 0.7 * static_cast<double> (i));
+            rotors[i].seed (3.0 * static_cast<double> (i) + first);
+            expected.emplace_back (rotors[i], totalOf (first));
+        }
+
+        std::vector<std::vector<float>> sines (3), cosines (3);
+        int position = 0;
+
+        for (size_t split = 0; split <= oddSplits.size(); ++split)
+        {
+            const int n = split == 0 ? first : oddSplits[split - 1];
+            float* sinOut[3];
+            float* cosOut[3];
+
+            for (size_t i = 0; i < 3; ++i)
+            {
+                sines[i].assign ((size_t) (n + 2 * guard), untouched);
+                cosines[i].assign ((size_t) (n + 2 * guard), untouched);
+                sinOut[i] = sines[i].data() + guard;
+                cosOut[i] = cosines[i].data() + guard;
+            }
+
+            runRotorsPadded<3, 0b101u> (rotors.data(), sinOut, cosOut, n); // no cosines for the middle one
+
+            for (size_t i = 0; i < 3; ++i)
+            {
+                for (int k = -guard; k < n + guard; ++k)
+                {
+                    const auto at = static_cast<size_t> (position + k);
+                    const bool asked = k >= 0 && k < n, slack = k >= -rotorOutputSlack && k < n + rotorOutputSlack;
+                    const float sine = sinOut[i][k], cosine = cosOut[i][k];
+
+                    if (asked)
+                    {
+                        ASSERT_EQ (sine, static_cast<float> (expected[i].sines[at])) << first << " " << i << " " << at;
+                    }
+                    else if (! slack)
+                    {
+                        ASSERT_EQ (sine, untouched) << first << " " << i << " " << k;
+                    }
+
+                    if (asked && i != 1)
+                    {
+                        ASSERT_EQ (cosine, static_cast<float> (expected[i].cosines[at])) << first << " " << i << " " << at;
+                    }
+                    else if (! slack || i == 1)
+                    {
+                        ASSERT_EQ (cosine, untouched) << first << " " << i << " " << k;
+                    }
+                }
+            }
+
+            position += n;
+        }
     }
 }
