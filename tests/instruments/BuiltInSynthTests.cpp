@@ -492,3 +492,121 @@ TEST (BuiltInSynthBlocks, VoicesRenderAsWhenEveryVoiceStopsAtEachEvent)
         }
     }
 }
+
+namespace
+{
+// The plain way to finish a block from its buses, sample by sample: each feedback delay line read,
+// fed back and added with the dry bus to its channel, then juce::Reverb, std::tanh and the peak.
+struct PlainOutputStage
+{
+    std::vector<float> left, right;
+    int leftPosition = 0, rightPosition = 0;
+    juce::Reverb reverb;
+
+    explicit PlainOutputStage (const BuiltInSynth& prepared)
+        : left (prepared.delayLeft.size(), 0.0f), right (prepared.delayRight.size(), 0.0f)
+    {
+        reverb.setSampleRate (prepared.sampleRate);
+        reverb.setParameters (prepared.reverb.getParameters());
+        reverb.reset();
+    }
+
+    static void delay (std::vector<float>& line, int& position, float* channel, const float* dry, const float* send, int n)
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            const float out = line[(size_t) position];
+            line[(size_t) position] = out * 0.35f + send[k];
+            channel[k] += dry[k] + out * 0.3f;
+            position = (position + 1) % static_cast<int> (line.size());
+        }
+    }
+
+    // Finishes the block in place and returns its peak.
+    float finish (juce::AudioBuffer<float>& buffer, const float* dry, const float* send)
+    {
+        const int n = buffer.getNumSamples();
+        delay (left, leftPosition, buffer.getWritePointer (0), dry, send, n);
+
+        if (buffer.getNumChannels() >= 2)
+        {
+            delay (right, rightPosition, buffer.getWritePointer (1), dry, send, n);
+            reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
+        }
+        else
+        {
+            reverb.processMono (buffer.getWritePointer (0), n);
+        }
+
+        float peak = 0.0f;
+
+        for (int channel = 0; channel < std::min (2, buffer.getNumChannels()); ++channel)
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                const float clipped = std::tanh (buffer.getSample (channel, k));
+                buffer.setSample (channel, k, clipped);
+                peak = std::max (peak, std::abs (clipped));
+            }
+        }
+
+        return peak;
+    }
+};
+} // namespace
+
+// Blocks of many lengths (one sample, short, past the delay lines' wrap, long), in stereo and mono,
+// on silence and on earlier output, soft and clipping loud, across the delay lines' wrap: the output
+// and its peak bit for bit what the plain per-sample delay, juce::Reverb and std::tanh give from the
+// same buses.
+TEST (BuiltInSynthBlocks, OutputStageGivesThePlainDelayReverbAndTanhValues)
+{
+    for (const int instrument : { InstrumentId::warmPad, InstrumentId::pluck, InstrumentId::bells })
+    {
+        for (const int channels : { 2, 1 })
+        {
+            BuiltInSynth synth;
+            synth.prepareSynth (rate);
+            PlainOutputStage plain (synth);
+            const std::vector<int> lengths { 32, 1, 77, 512, 3, 1000, 32, 4096, 64, 8 };
+            juce::Random random (instrument * 2 + channels);
+            int position = 0;
+            float loudest = 0.0f;
+
+            for (int b = 0; position < static_cast<int> (1.3 * rate); ++b)
+            {
+                const int n = lengths[(size_t) b % lengths.size()];
+                juce::MidiBuffer midi;
+
+                if (b % 7 == 0)
+                    midi.addEvent (on (40 + (b * 5) % 40, 30 + (b * 31) % 97), (b * 13) % n);
+
+                if (b % 11 == 5)
+                    midi.addEvent (off (40 + ((b - 5) * 5) % 40), (b * 3) % n);
+
+                juce::AudioBuffer<float> buffer (channels, n);
+                buffer.clear();
+
+                if (b % 3 == 1)
+                    for (int channel = 0; channel < channels; ++channel)
+                        for (int k = 0; k < n; ++k)
+                            buffer.setSample (channel, k, random.nextFloat() - 0.5f);
+
+                auto expected = buffer;
+                const float gain = b % 13 < 3 ? 12.0f : 1.0f;
+                synth.renderSynthBlock (buffer, midi, instrument, gain);
+                const float peak = plain.finish (expected, synth.dryBus.data(), synth.sendBus.data());
+
+                for (int channel = 0; channel < channels; ++channel)
+                    ASSERT_EQ (std::memcmp (buffer.getReadPointer (channel), expected.getReadPointer (channel), (size_t) n * sizeof (float)), 0)
+                        << "instrument " << instrument << " channels " << channels << " block " << b << " channel " << channel;
+
+                ASSERT_EQ (std::memcmp (&synth.peakLevel, &peak, sizeof peak), 0) << "block " << b;
+                loudest = std::max (loudest, peak);
+                position += n;
+            }
+
+            EXPECT_GT (loudest, 0.9f) << "instrument " << instrument;
+        }
+    }
+}
