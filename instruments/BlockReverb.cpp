@@ -1,5 +1,7 @@
 #include "instruments/BlockReverb.h"
 
+#include "instruments/CachePrefetch.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -60,7 +62,7 @@ inline void transposeFourRows (const float* r0, const float* r1, const float* r2
 {
     for (int k = 0; k < length; k += 4)
     {
-        __m128 a = _mm_load_ps (r0 + k), b = _mm_load_ps (r1 + k), c = _mm_load_ps (r2 + k), d = _mm_load_ps (r3 + k);
+        __m128 a = _mm_loadu_ps (r0 + k), b = _mm_loadu_ps (r1 + k), c = _mm_loadu_ps (r2 + k), d = _mm_loadu_ps (r3 + k);
         _MM_TRANSPOSE4_PS (a, b, c, d);
         _mm_store_ps (out + (k + 0) * stride, a);
         _mm_store_ps (out + (k + 1) * stride, b);
@@ -77,10 +79,10 @@ inline void transposeToFourRows (const float* in, int stride, float* r0, float* 
         __m128 a = _mm_load_ps (in + (k + 0) * stride), b = _mm_load_ps (in + (k + 1) * stride);
         __m128 c = _mm_load_ps (in + (k + 2) * stride), d = _mm_load_ps (in + (k + 3) * stride);
         _MM_TRANSPOSE4_PS (a, b, c, d);
-        _mm_store_ps (r0 + k, a);
-        _mm_store_ps (r1 + k, b);
-        _mm_store_ps (r2 + k, c);
-        _mm_store_ps (r3 + k, d);
+        _mm_storeu_ps (r0 + k, a);
+        _mm_storeu_ps (r1 + k, b);
+        _mm_storeu_ps (r2 + k, c);
+        _mm_storeu_ps (r3 + k, d);
     }
 }
 
@@ -315,43 +317,56 @@ void runCombLanes (float (*lanes)[BlockReverb::chunkLength][8], float (*last)[8]
 }
 } // namespace
 
-// Per channel: each comb's chunk is read into a row, the rows summed in comb order for the output
-// and turned into lanes; the lanes step all combs together; the rows go back into the combs; then
-// the all-passes run over the output one after the other.
+// Per channel: each comb's chunk is read where it lies in the comb's buffer (or, where the chunk
+// wraps around the buffer's end, from a scratch row it is copied into), summed in comb order for
+// the output and turned into lanes; the lanes step all combs together and go back the same way;
+// then the all-passes run over the output one after the other.
 void BlockReverb::processChannelsInLanes (int firstChannel, int channels, const float* input, const ChunkControls& controls,
                                           float* const* outputs, int n) noexcept
 {
     const int padded = (n + 3) & ~3; // the scratch rows and the outputs hold chunkLength samples
     float last[numChannels][numCombs];
+    float* rows[numChannels][numCombs];
     __m128 written[numChannels] = {};
 
     for (int c = 0; c < channels; ++c)
     {
         auto& channelCombs = combs[(size_t) (firstChannel + c)];
-        auto& reads = combReads[c];
         float* out = outputs[c];
 
         for (int i = 0; i < numCombs; ++i)
         {
-            const auto& comb = channelCombs[(size_t) i];
-            const int first = std::min (n, comb.size() - comb.index);
-            std::memcpy (reads[i], comb.buffer.data() + comb.index, (size_t) first * sizeof (float));
-            std::memcpy (reads[i] + first, comb.buffer.data(), (size_t) (n - first) * sizeof (float));
+            auto& comb = channelCombs[(size_t) i];
+            float* at = comb.buffer.data() + comb.index;
             last[c][i] = comb.last;
+
+            // The group of four past the chunk's end is read and written back unchanged.
+            if (comb.index + padded <= comb.size())
+            {
+                rows[c][i] = at;
+                continue;
+            }
+
+            const int first = std::min (n, comb.size() - comb.index);
+            rows[c][i] = combReads[c][i];
+            std::memcpy (rows[c][i], at, (size_t) first * sizeof (float));
+            std::memcpy (rows[c][i] + first, comb.buffer.data(), (size_t) (n - first) * sizeof (float));
         }
+
+        const auto& r = rows[c];
 
         for (int k = 0; k < padded; k += 4)
         {
             __m128 sum = _mm_setzero_ps();
 
             for (int i = 0; i < numCombs; ++i)
-                sum = _mm_add_ps (sum, _mm_load_ps (reads[i] + k));
+                sum = _mm_add_ps (sum, _mm_loadu_ps (r[i] + k));
 
             _mm_storeu_ps (out + k, sum);
         }
 
-        transposeFourRows (reads[0], reads[1], reads[2], reads[3], combLanes[c][0], numCombs, padded);
-        transposeFourRows (reads[4], reads[5], reads[6], reads[7], combLanes[c][0] + 4, numCombs, padded);
+        transposeFourRows (r[0], r[1], r[2], r[3], combLanes[c][0], numCombs, padded);
+        transposeFourRows (r[4], r[5], r[6], r[7], combLanes[c][0] + 4, numCombs, padded);
     }
 
     if (channels == 2)
@@ -362,16 +377,21 @@ void BlockReverb::processChannelsInLanes (int firstChannel, int channels, const 
     for (int c = 0; c < channels; ++c)
     {
         auto& channelCombs = combs[(size_t) (firstChannel + c)];
-        auto& rows = combReads[c];
-        transposeToFourRows (combLanes[c][0], numCombs, rows[0], rows[1], rows[2], rows[3], padded);
-        transposeToFourRows (combLanes[c][0] + 4, numCombs, rows[4], rows[5], rows[6], rows[7], padded);
+        auto& r = rows[c];
+        transposeToFourRows (combLanes[c][0], numCombs, r[0], r[1], r[2], r[3], padded);
+        transposeToFourRows (combLanes[c][0] + 4, numCombs, r[4], r[5], r[6], r[7], padded);
 
         for (int i = 0; i < numCombs; ++i)
         {
             auto& comb = channelCombs[(size_t) i];
-            const int first = std::min (n, comb.size() - comb.index);
-            std::memcpy (comb.buffer.data() + comb.index, rows[i], (size_t) first * sizeof (float));
-            std::memcpy (comb.buffer.data(), rows[i] + first, (size_t) (n - first) * sizeof (float));
+
+            if (r[i] == combReads[c][i])
+            {
+                const int first = std::min (n, comb.size() - comb.index);
+                std::memcpy (comb.buffer.data() + comb.index, r[i], (size_t) first * sizeof (float));
+                std::memcpy (comb.buffer.data(), r[i] + first, (size_t) (n - first) * sizeof (float));
+            }
+
             comb.advance (n);
             comb.last = last[c][i];
         }
@@ -477,6 +497,18 @@ void BlockReverb::processChannelOneByOne (int channel, const float* input, const
 
     auto& run = zeroRun[(size_t) channel];
     run = written == 0 ? std::min (run + n, longestLine[(size_t) channel]) : 0;
+}
+
+void BlockReverb::prefetch (int numSamples) const noexcept
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        for (const auto& comb : combs[(size_t) channel])
+            prefetchCircular (comb.buffer.data(), comb.size(), comb.index, numSamples);
+
+        for (const auto& allPass : allPasses[(size_t) channel])
+            prefetchCircular (allPass.buffer.data(), allPass.size(), allPass.index, numSamples);
+    }
 }
 
 void BlockReverb::processStereo (float* left, float* right, int numSamples) noexcept

@@ -29,6 +29,9 @@ public:
     void setSampleRate (double sampleRate);
     void reset() noexcept;
 
+    // Asks the cache for what the next numSamples samples read and write, ahead of processing them.
+    void prefetch (int numSamples) const noexcept;
+
     void processStereo (float* left, float* right, int numSamples) noexcept;
     void processMono (float* samples, int numSamples) noexcept;
 
@@ -49,7 +52,13 @@ private:
         int size() const noexcept { return static_cast<int> (buffer.size()); }
         void setSize (int size);
         void clear() noexcept;
-        void advance (int n) noexcept { index = (index + n) % size(); }
+        void advance (int n) noexcept
+        {
+            index += n;
+
+            if (index >= size())
+                index = index - size() < size() ? index - size() : index % size();
+        }
     };
 
     struct ChunkControls; // the chunk's per-sample damping and feedback
@@ -72,8 +81,9 @@ private:
     // longest delay line: at that count every line of the channel holds zeros only.
     std::array<int, numChannels> zeroRun {}, longestLine {};
 
-    // The combs' chunk: what each comb reads (comb by comb), then the same values sample by sample
-    // (the eight combs of a sample side by side), overwritten with what the combs write back.
+    // The combs' chunk: what a comb reads where the chunk wraps around the end of its buffer (comb by
+    // comb), then what every comb reads sample by sample (the eight combs of a sample side by side),
+    // overwritten with what the combs write back.
     alignas (16) float combReads[numChannels][numCombs][chunkLength] {};
     alignas (16) float combLanes[numChannels][chunkLength][numCombs] {};
 };

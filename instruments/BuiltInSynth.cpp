@@ -1,5 +1,6 @@
 #include "instruments/BuiltInSynth.h"
 
+#include "instruments/CachePrefetch.h"
 #include "instruments/SoftClip.h"
 
 #include <algorithm>
@@ -220,33 +221,72 @@ void BuiltInSynth::handleMidiEvent (const juce::uint8* data, int size, int instr
     }
 }
 
-void BuiltInSynth::applyDelay (std::vector<float>& line, int& position, float* channel, const float* dry,
-                               const float* send, int n) noexcept
+namespace
 {
-    const int length = static_cast<int> (line.size());
-    int pos = position;
+// A run of both feedback delays that stays short of either line's end, so it never reads a value it
+// wrote: each channel adds the dry bus and its line's output; each line takes its output fed back
+// plus the send bus.
+QUOR_VECTOR_LOOPS void delayRun (float* __restrict tapLeft, float* __restrict tapRight, float* left, float* right,
+                                 const float* __restrict dry, const float* __restrict send, int n) noexcept
+{
+    for (int k = 0; k < n; ++k)
+    {
+        const float outLeft = tapLeft[k], outRight = tapRight[k];
+        tapLeft[k] = outLeft * delayFeedback + send[k];
+        tapRight[k] = outRight * delayFeedback + send[k];
+        left[k] += dry[k] + outLeft * delayOutputLevel;
+        right[k] += dry[k] + outRight * delayOutputLevel;
+    }
+}
 
-    // Runs up to the end of the line never read a value written in the same run, so they vectorise.
+QUOR_VECTOR_LOOPS void delayRun (float* __restrict tap, float* __restrict channel, const float* __restrict dry,
+                                 const float* __restrict send, int n) noexcept
+{
+    for (int k = 0; k < n; ++k)
+    {
+        const float out = tap[k];
+        tap[k] = out * delayFeedback + send[k];
+        channel[k] += dry[k] + out * delayOutputLevel;
+    }
+}
+} // namespace
+
+// The feedback delays of the left channel and, in stereo, the right, in one pass over the buses.
+void BuiltInSynth::applyDelays (float* left, float* right, int n) noexcept
+{
+    const int lengthLeft = static_cast<int> (delayLeft.size()), lengthRight = static_cast<int> (delayRight.size());
+    int posLeft = delayPosLeft, posRight = delayPosRight;
+
     for (int i = 0; i < n;)
     {
-        const int run = std::min (n - i, length - pos);
-        float* tap = line.data() + pos;
+        int run = std::min (n - i, lengthLeft - posLeft);
 
-        for (int k = 0; k < run; ++k)
+        if (right != nullptr)
         {
-            const float out = tap[k];
-            tap[k] = out * delayFeedback + send[i + k];
-            channel[i + k] += dry[i + k] + out * delayOutputLevel;
+            run = std::min (run, lengthRight - posRight);
+            delayRun (delayLeft.data() + posLeft, delayRight.data() + posRight, left + i, right + i, dryBus.data() + i, sendBus.data() + i, run);
+            posRight = posRight + run == lengthRight ? 0 : posRight + run;
+        }
+        else
+        {
+            delayRun (delayLeft.data() + posLeft, left + i, dryBus.data() + i, sendBus.data() + i, run);
         }
 
+        posLeft = posLeft + run == lengthLeft ? 0 : posLeft + run;
         i += run;
-        pos += run;
-
-        if (pos == length)
-            pos = 0;
     }
 
-    position = pos;
+    delayPosLeft = posLeft;
+    delayPosRight = posRight;
+}
+
+// What the delays and the reverb will read and write, asked for before the voices render so it is
+// in the cache by the time the block gets there.
+void BuiltInSynth::prefetchOutputStage (int n) const noexcept
+{
+    prefetchCircular (delayLeft.data(), static_cast<int> (delayLeft.size()), delayPosLeft, n);
+    prefetchCircular (delayRight.data(), static_cast<int> (delayRight.size()), delayPosRight, n);
+    reverb.prefetch (n);
 }
 
 void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int instrument, float gain)
@@ -264,6 +304,7 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
         sendBus.resize ((size_t) n);
     }
 
+    prefetchOutputStage (n);
     std::fill (dryBus.begin(), dryBus.begin() + n, 0.0f);
     std::fill (sendBus.begin(), sendBus.begin() + n, 0.0f);
     blockGain = gain;
@@ -302,11 +343,10 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
     float* left = buffer.getWritePointer (0);
     float* right = stereo ? buffer.getWritePointer (1) : nullptr;
 
-    applyDelay (delayLeft, delayPosLeft, left, dryBus.data(), sendBus.data(), n);
+    applyDelays (left, right, n);
 
     if (stereo)
     {
-        applyDelay (delayRight, delayPosRight, right, dryBus.data(), sendBus.data(), n);
         reverb.processStereo (left, right, n);
     }
     else

@@ -53,7 +53,8 @@ private:
     void beginWindow (int length) noexcept;
     void finishWindow() noexcept;
     void handleMidiEvent (const juce::uint8* data, int size, int instrument, int position) noexcept;
-    static void applyDelay (std::vector<float>& line, int& position, float* channel, const float* dry, const float* send, int n) noexcept;
+    void applyDelays (float* left, float* right, int n) noexcept;
+    void prefetchOutputStage (int n) const noexcept;
 
     std::vector<float> dryLanes, sendLanes;       // numVoices x windowLength
     std::array<int, numVoices> renderedTo {};     // each lane holds the window's samples up to here
