@@ -1,4 +1,5 @@
 #include "instruments/Oscillators.h"
+#include "instruments/PhaseRotorRuns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,51 +25,19 @@ void PhaseRotor::seed (double start) noexcept
         runSin[j] = s * laneCos[j] + c * laneSin[j];
         runCos[j] = c * laneCos[j] - s * laneSin[j];
     }
-
-    nextLane = 0;
 }
-
-namespace
-{
-// Sample 8b + j of a run is lane j after b rotations by e^{i·8·step}: the eight lanes of cosines and
-// of sines are rotated together once their group is used up. A group begun in one call is finished
-// in the next, and every rotation is the same operation, so the values never depend on where calls
-// begin and end. The whole groups go through a padded buffer, from which the samples asked for are
-// copied.
-template <bool withCos, typename Sample>
-void run (PhaseRotor& rotor, Sample* sinOut, Sample* cosOut, int n) noexcept
-{
-    constexpr int piece = 256, pad = PhaseRotor::lanes;
-    static_assert (pad >= rotorOutputSlack);
-    alignas (32) Sample sines[piece + 2 * pad], cosines[withCos ? piece + 2 * pad : 1];
-    Sample* const s = sines + pad;
-    Sample* const c = cosines + (withCos ? pad : 0);
-
-    for (int done = 0; done < n;)
-    {
-        const int length = std::min (n - done, piece);
-        runRotorsPadded<1, withCos ? 1u : 0u> (&rotor, &s, &c, length);
-        std::copy_n (s, length, sinOut + done);
-
-        if constexpr (withCos)
-            std::copy_n (c, length, cosOut + done);
-
-        done += length;
-    }
-}
-} // namespace
 
 QUOR_VECTOR_LOOPS void PhaseRotor::next (float* sinOut, float* cosOut, int n) noexcept
 {
     if (cosOut != nullptr)
-        run<true> (*this, sinOut, cosOut, n);
+        runRotors<1, 1u> (this, &sinOut, &cosOut, n);
     else
-        run<false> (*this, sinOut, static_cast<float*> (nullptr), n);
+        runRotors<1, 0u> (this, &sinOut, &cosOut, n);
 }
 
 QUOR_VECTOR_LOOPS void PhaseRotor::next (double* sinOut, int n) noexcept
 {
-    run<false> (*this, sinOut, static_cast<double*> (nullptr), n);
+    runRotors<1, 0u> (this, &sinOut, &sinOut, n);
 }
 
 void PhaseRotor::fill (double start, float* sinOut, float* cosOut, int n) const noexcept

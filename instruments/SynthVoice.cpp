@@ -2,6 +2,7 @@
 
 #include "instruments/BuiltInSynth.h"
 #include "instruments/InstrumentTable.h"
+#include "instruments/PhaseRotorRuns.h"
 #include "instruments/PianoSamples.h"
 
 #include <algorithm>
@@ -266,19 +267,8 @@ void fillEnvelope (VoiceEnvelope& envelope, float* out, int n) noexcept
 // the samples written.
 QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int maxLength) noexcept
 {
-    // A voice's rotors are seeded together and advanced together, so they are stepped together; they
-    // write whole groups of lanes, with room for them on either side of each chunk.
-    constexpr int pad = PhaseRotor::lanes;
-    static_assert (pad >= rotorOutputSlack);
-    alignas (32) float sines[4][chunkSize + 2 * pad], cosines[3][chunkSize + 2 * pad];
-    alignas (32) float m[chunkSize];
-    float* const s0 = sines[0] + pad;
-    float* const s1 = sines[1] + pad;
-    float* const s2 = sines[2] + pad;
-    float* const s3 = sines[3] + pad;
-    float* const c0 = cosines[0] + pad;
-    float* const c1 = cosines[1] + pad;
-    float* const c2 = cosines[2] + pad;
+    alignas (32) float s0[chunkSize], c0[chunkSize], s1[chunkSize], c1[chunkSize], s2[chunkSize], c2[chunkSize];
+    alignas (32) float s3[chunkSize], m[chunkSize];
     float* const sinOut[] { s0, s1, s2, s3 };
     float* const cosOut[] { c0, c1, c2 };
 
@@ -291,9 +281,9 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
 
     if (voice.instrument == InstrumentId::organ)
     {
-        alignas (32) double lfoSines[chunkSize + 2 * pad], phases[chunkSize];
-        double* const lfoSine = lfoSines + pad;
-        runRotorsPadded<1, 0u> (r.data(), &lfoSine, &lfoSine, length);
+        alignas (32) double lfoSine[chunkSize], phases[chunkSize];
+        double* const lfoOut = lfoSine;
+        runRotors<1, 0u> (r.data(), &lfoOut, &lfoOut, length);
         const int n = advanceOrganPhase (voice, length, lfoSine, phases);
         sinCosOfPhases (phases, 0.5, s0, c0, n);
 
@@ -319,7 +309,7 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
     switch (voice.instrument)
     {
         case InstrumentId::softSaw:
-            runRotorsPadded<1, 1u> (r.data(), sinOut, cosOut, n);
+            runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
             std::fill (out, out + n, 0.0f);
             addBandLimitedSaw (voice.partials, s0, c0, out, n);
             for (int k = 0; k < n; ++k)
@@ -327,14 +317,14 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
             break;
 
         case InstrumentId::pureSine:
-            runRotorsPadded<1, 0u> (r.data(), sinOut, cosOut, n);
+            runRotors<1, 0u> (r.data(), sinOut, cosOut, n);
             for (int k = 0; k < n; ++k)
                 out[k] = s0[k] * 0.9f;
             break;
 
         case InstrumentId::triangle:
         {
-            runRotorsPadded<1, 1u> (r.data(), sinOut, cosOut, n);
+            runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
             const float fifth = voice.partials >= 5 ? 1.0f / 25.0f : 0.0f;
             const float seventh = voice.partials >= 7 ? 1.0f / 49.0f : 0.0f;
 
@@ -349,7 +339,7 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
 
         case InstrumentId::ePiano:
         {
-            runRotorsPadded<3, 1u> (r.data(), sinOut, cosOut, n);
+            runRotors<3, 1u> (r.data(), sinOut, cosOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
             const float bellDepth = 0.55f * v * v + 0.15f;
 
@@ -362,7 +352,7 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
         }
 
         case InstrumentId::strings:
-            runRotorsPadded<3, 7u> (r.data(), sinOut, cosOut, n);
+            runRotors<3, 7u> (r.data(), sinOut, cosOut, n);
             std::fill (out, out + n, 0.0f);
             addBandLimitedSaw (voice.partials, s0, c0, out, n);
             addBandLimitedSaw (voice.partials, s1, c1, out, n);
@@ -372,7 +362,7 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
             break;
 
         case InstrumentId::bells:
-            runRotorsPadded<4, 0u> (r.data(), sinOut, cosOut, n);
+            runRotors<4, 0u> (r.data(), sinOut, cosOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
 
             for (int k = 0; k < n; ++k)
@@ -381,7 +371,7 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
 
         default: // Warm Pad
         {
-            runRotorsPadded<3, 1u> (r.data(), sinOut, cosOut, n);
+            runRotors<3, 1u> (r.data(), sinOut, cosOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
             const float brightness = 0.14f * v;
 

@@ -1,4 +1,5 @@
 #include "instruments/Oscillators.h"
+#include "instruments/PhaseRotorRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -163,9 +164,8 @@ TEST (Oscillators, RotorRunsGiveTheirLanesValuesWhateverTheSplit)
     }
 }
 
-// Rotors stepped together give each rotor's own run, and write nothing beyond their slack around
-// the samples asked for.
-TEST (Oscillators, RotorsSteppedTogetherGiveTheirOwnRunsWithinTheirSlack)
+// Rotors stepped together give each rotor's own run, and write nothing outside the samples asked for.
+TEST (Oscillators, RotorsSteppedTogetherGiveTheirOwnRuns)
 {
     constexpr int guard = 16;
     constexpr float untouched = -7.0f;
@@ -199,33 +199,17 @@ TEST (Oscillators, RotorsSteppedTogetherGiveTheirOwnRunsWithinTheirSlack)
                 cosOut[i] = cosines[i].data() + guard;
             }
 
-            runRotorsPadded<3, 0b101u> (rotors.data(), sinOut, cosOut, n); // no cosines for the middle one
+            runRotors<3, 0b101u> (rotors.data(), sinOut, cosOut, n); // no cosines for the middle one
 
             for (size_t i = 0; i < 3; ++i)
             {
                 for (int k = -guard; k < n + guard; ++k)
                 {
                     const auto at = static_cast<size_t> (position + k);
-                    const bool asked = k >= 0 && k < n, slack = k >= -rotorOutputSlack && k < n + rotorOutputSlack;
+                    const bool asked = k >= 0 && k < n;
                     const float sine = sinOut[i][k], cosine = cosOut[i][k];
-
-                    if (asked)
-                    {
-                        ASSERT_EQ (sine, static_cast<float> (expected[i].sines[at])) << first << " " << i << " " << at;
-                    }
-                    else if (! slack)
-                    {
-                        ASSERT_EQ (sine, untouched) << first << " " << i << " " << k;
-                    }
-
-                    if (asked && i != 1)
-                    {
-                        ASSERT_EQ (cosine, static_cast<float> (expected[i].cosines[at])) << first << " " << i << " " << at;
-                    }
-                    else if (! slack || i == 1)
-                    {
-                        ASSERT_EQ (cosine, untouched) << first << " " << i << " " << k;
-                    }
+                    EXPECT_EQ (sine, asked ? static_cast<float> (expected[i].sines[at]) : untouched) << first << " " << i << " " << k;
+                    EXPECT_EQ (cosine, asked && i != 1 ? static_cast<float> (expected[i].cosines[at]) : untouched) << first << " " << i << " " << k;
                 }
             }
 
