@@ -179,12 +179,31 @@ void drawLedSegments (juce::Graphics& g, float ix, float iy, float iw, float ih,
 }
 } // namespace
 
+juce::Rectangle<int> ledMeterLightsArea (juce::Rectangle<int> bounds)
+{
+    return { bounds.getX() + 3, bounds.getY() + 3, juce::jmax (bounds.getWidth() - 5, 0), juce::jmax (bounds.getHeight() - 6, 0) };
+}
+
 void drawLedMeter (juce::Graphics& g, juce::Rectangle<float> bounds, float level)
 {
-    g.setColour (kMeterCase);
-    g.fillRoundedRectangle (bounds, 4.0f);
-    g.setColour (kBlack.withAlpha ((juce::uint8) 0x99));
-    g.drawRoundedRectangle (outlineBounds (bounds), 4.0f, 1.0f);
+    // The case's flat inside takes its colour whole from the rounded fill, and the outline (1 px at
+    // the edges, less than 3 px in at the corners) does not reach it: where the clip lies inside it,
+    // filling the clip with that colour gives the same pixels, without building two path edge tables.
+    const auto flat = ledMeterLightsArea (bounds.toNearestInt());
+    const auto clip = g.getClipBounds();
+
+    if (bounds == bounds.toNearestInt().toFloat() && ! clip.isEmpty() && flat.contains (clip))
+    {
+        g.setColour (kMeterCase);
+        g.fillRect (clip);
+    }
+    else
+    {
+        g.setColour (kMeterCase);
+        g.fillRoundedRectangle (bounds, 4.0f);
+        g.setColour (kBlack.withAlpha ((juce::uint8) 0x99));
+        g.drawRoundedRectangle (outlineBounds (bounds), 4.0f, 1.0f);
+    }
 
     const float ix = bounds.getX() + 3.0f, iy = bounds.getY() + 3.0f;
     const float iw = juce::jmax (bounds.getWidth() - 6.0f, 0.0f), ih = juce::jmax (bounds.getHeight() - 6.0f, 0.0f);

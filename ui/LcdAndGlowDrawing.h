@@ -31,4 +31,11 @@ void drawLcdScanlines (juce::Graphics& g, juce::Rectangle<float> bounds);
 
 // A vertical 12-segment level meter; level 0..1, any level above 0 lights at least one segment.
 void drawLedMeter (juce::Graphics& g, juce::Rectangle<float> bounds, float level);
+
+// Where a meter of these bounds has its lights: the segments' column with a pixel of the case to its
+// right, which only the case's colour and the segments reach (the outline and the rounded corners
+// stay outside it). The extra pixel puts the right edge of a repaint of it clear of the segments,
+// where the renderer would round a cut path's edge. A paint clipped to it draws what a full paint
+// draws there, without the case's outline and rounded fill.
+juce::Rectangle<int> ledMeterLightsArea (juce::Rectangle<int> bounds);
 } // namespace ui

@@ -277,6 +277,29 @@ OutputPanel::ShownDisplay OutputPanel::currentDisplay() const
     return shown;
 }
 
+namespace
+{
+// True when the component's coordinates map to device pixels at a whole-number scale, untransformed
+// but for the scale.
+bool paintsOnWholePixels (const juce::Component& component)
+{
+    const auto whole = [] (double v) { return std::abs (v - std::round (v)) < 1.0e-6; };
+
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+    {
+        const auto t = c->getTransform();
+        if (c->isTransformed() && (t.mat01 != 0.0f || t.mat10 != 0.0f || ! whole (t.mat02) || ! whole (t.mat12)))
+            return false;
+    }
+
+    auto scale = (double) juce::Component::getApproximateScaleFactorForComponent (&component);
+    if (const auto* peer = component.getPeer())
+        scale *= peer->getPlatformScaleFactor();
+
+    return scale >= 1.0 && whole (scale);
+}
+} // namespace
+
 void OutputPanel::repaintChangedDisplay()
 {
     const auto now = currentDisplay();
@@ -292,10 +315,13 @@ void OutputPanel::repaintChangedDisplay()
     const OutputDisplayAreas areas ({ getWidth(), getHeight() }, displayControls());
 
     // A hold and a peak that both read -48 dB or less light no segment, and no number of decays
-    // changes that: the meter is left as it is while all is quiet.
+    // changes that: the meter is left as it is while all is quiet. Otherwise only its lights can
+    // change (and the paint that decays the hold comes with them). They are repainted alone where
+    // they lie on whole device pixels; at other scales the repaint's edges would fall inside the
+    // case, whose rounded fill the renderer would round differently there.
     const bool quiet = meterLevelForPeak (levelHold) <= 0.0f && meterLevelForPeak (processor.outputPeak.load()) <= 0.0f;
     if (now.builtInSound && ! quiet)
-        repaint (areas.meter);
+        repaint (paintsOnWholePixels (*this) ? areas.meterLights : areas.meter);
 
     if (before->synthVolume != now.synthVolume)
         repaint (areas.levelCaption);

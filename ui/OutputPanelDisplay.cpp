@@ -146,6 +146,7 @@ juce::Rectangle<int> knobCaptionArea (juce::Rectangle<int> knob)
 {
     return { knob.getX() - 12, knob.getBottom() - 2, knob.getWidth() + 24, 26 };
 }
+
 } // namespace
 
 OutputDisplayAreas::OutputDisplayAreas (const OutputDisplayGeometry& geometryToUse, const OutputDisplayControls& controls)
@@ -155,6 +156,7 @@ OutputDisplayAreas::OutputDisplayAreas (const OutputDisplayGeometry& geometryToU
       lcd (geometryToUse.lcd.getSmallestIntegerContainer().getUnion (lcdTextAreas (geometryToUse).readout.expanded (readoutGlowReach))),
       strip (geometryToUse.strip.getSmallestIntegerContainer().expanded (stripGlowReach)),
       history (geometryToUse.historyTitle.getUnion (geometryToUse.historyRow).getSmallestIntegerContainer()),
+      meterLights (ledMeterLightsArea (controls.meter)),
       geometry (geometryToUse)
 {
 }

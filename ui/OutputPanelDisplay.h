@@ -54,6 +54,10 @@ struct OutputDisplayAreas
 
     juce::Rectangle<int> transposeCaption, levelCaption, meter, lcd, strip, history;
 
+    // The meter's lights, the only part of the meter that changes with the level (see
+    // ledMeterLightsArea): a repaint of them leaves the case, "OUT" and the LEVEL caption alone.
+    juce::Rectangle<int> meterLights;
+
     // What the strip's light on this note touches: its key with the glow, or the arrow of a note
     // beyond the strip; empty for no note.
     juce::Rectangle<int> stripLight (int note) const;

@@ -122,6 +122,65 @@ TEST (LedMeter, KeptSegmentsMatchWhereverTheWindowPutsThePanel)
                 }
 }
 
+TEST (LedMeter, ARepaintOfItsLightsDrawsWhatAFullPaintDrawsThere)
+{
+    // A window's repaint of the lights alone, or of any part of them (a row, a column, the last
+    // column, one pixel), after the plate under them is painted: byte for byte what the whole
+    // meter painted at the new level shows there, whatever the level was before, at pixel scales
+    // 1 and 2.
+    const juce::Colour plate { 0xff2a2d33 };
+    const juce::Rectangle<int> meters[] = { { 134, 36, 12, 42 }, { 0, 0, 12, 42 }, { 3, 5, 20, 160 }, { 40, 9, 9, 31 }, { 7, 1, 30, 200 } };
+
+    for (const auto& meter : meters)
+        for (const int scale : { 1, 2 })
+        {
+            const auto lights = ui::ledMeterLightsArea (meter);
+            const auto b = lights.getBottom() - 1, r = lights.getRight() - 1;
+            const juce::Rectangle<int> repaints[] = { lights, lights.withHeight (1), lights.withWidth (1), { r, lights.getY(), 1, lights.getHeight() },
+                                                      { r, b, 1, 1 }, lights.reduced (2, 5) };
+            const auto w = (meter.getRight() + 4) * scale, h = (meter.getBottom() + 4) * scale;
+            const auto paint = [&] (juce::Image& image, juce::Rectangle<int> area, int lit) {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale ((float) scale));
+                g.reduceClipRegion (area);
+                g.fillAll (plate);
+                ui::drawLedMeter (g, meter.toFloat(), (float) lit / 12.0f - 0.01f);
+            };
+            const auto full = [&] (int lit) {
+                juce::Image image (juce::Image::ARGB, w, h, true);
+                paint (image, { 0, 0, w, h }, lit);
+                return image;
+            };
+
+            for (int lit = 0; lit <= 12; ++lit)
+            {
+                const auto expected = full (lit);
+                for (const int before : { 0, (lit + 5) % 13 })
+                    for (const auto& area : repaints)
+                    {
+                        // Above pixel scale 1 the segments are filled as paths, and a repaint whose
+                        // right edge cuts them leaves its last column as the renderer leaves any
+                        // path it cuts there.
+                        if (scale > 1 && area.getRight() != lights.getRight())
+                            continue;
+
+                        auto repainted = full (before);
+                        paint (repainted, area, lit);
+
+                        // The new level inside what was repainted, the old one elsewhere.
+                        auto expectedThere = full (before);
+                        const auto device = area * scale;
+                        for (int y = device.getY(); y < device.getBottom(); ++y)
+                            for (int x = device.getX(); x < device.getRight(); ++x)
+                                expectedThere.setPixelAt (x, y, expected.getPixelAt (x, y));
+
+                        EXPECT_TRUE (lookTest::samePixels (repainted, expectedThere))
+                            << meter.toString() << " at scale " << scale << ", " << before << " -> " << lit << " lit, repaint " << area.toString();
+                    }
+            }
+        }
+}
+
 TEST (LedMeter, BelowItsMinimumHeightDrawsOnlyTheCase)
 {
     // 28 px leaves segments 0 px high; less would give negative heights.

@@ -1,5 +1,8 @@
 #include "WidgetTestSupport.h"
 
+#include "support/CachedLayerComparison.h"
+#include "support/RepaintRecorder.h"
+#include "ui/LcdAndGlowDrawing.h"
 #include "ui/OutputPanel.h"
 
 #include <gtest/gtest.h>
@@ -306,4 +309,43 @@ TEST (OutputPanelLayout, KnobsAreBoundToTheirParameters)
     panel.getSynthVolSlider().setValue (-6.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (parameterValue (*processor, "synthVol"), -6.0f);
     EXPECT_EQ (panel.getSynthVolSlider().getDoubleClickReturnValue(), 0.0);
+}
+
+TEST (OutputPanelDisplay, ALevelChangeRepaintsTheMeterLightsAloneAndShowsWhatAFullPaintShows)
+{
+    auto processor = makeProcessor();
+    processor->useBuiltInSound = true;
+    ui::OutputPanel panel (*processor);
+    panel.setBounds (0, 0, 251, 262);
+    RepaintRecorder window (panel);
+    const auto lights = ui::ledMeterLightsArea ({ 186, 36, 12, 42 }); // the meter of a 251 px panel
+
+    juce::Image ticked (juce::Image::ARGB, 251, 262, true);
+    window.paintRegion (ticked, { ticked.getBounds() });
+    panel.repaintChangedDisplay();
+    window.takeDirtyRegion();
+
+    // The level rises a segment a tick, then falls slower than the hold decays (so the hold is
+    // the peak after every paint, and a full paint shows the same lights), down to silence.
+    std::vector<float> peaks;
+    for (int lit = 1; lit <= 12; ++lit)
+        peaks.push_back (std::pow (10.0f, (48.0f * ((float) lit - 0.5f) / 12.0f - 48.0f) / 20.0f));
+    for (float peak = 1.0f; peak > 0.003f; peak *= 0.85f)
+        peaks.push_back (peak);
+
+    for (size_t tick = 0; tick < peaks.size(); ++tick)
+    {
+        processor->outputPeak = peaks[tick];
+        panel.repaintChangedDisplay();
+        const auto region = window.takeDirtyRegion();
+        EXPECT_EQ (region.getBounds(), lights) << "tick " << tick;
+
+        for (const auto& area : region)
+            ticked.clear (area);
+        window.paintRegion (ticked, region);
+
+        juce::Image full (juce::Image::ARGB, 251, 262, true);
+        window.paintRegion (full, { full.getBounds() });
+        EXPECT_EQ (layertest::maxChannelDifference (ticked, full), 0) << "tick " << tick << ", peak " << peaks[tick];
+    }
 }
