@@ -16,7 +16,10 @@ namespace
 constexpr int lcdHeight = 54;
 constexpr int minimumRoomForStrip = 78;
 constexpr int stripLowNote = 21, stripHighNote = 108;
-constexpr int readoutGlowReach = 12;  // how far the glowing note name reaches beyond its area
+// How far the image of the glowing note name reaches beyond the readout's area. What it holds
+// (the name's glyphs, 30 px high, centred in the 46 px readout, and a glow of radius 7 around them)
+// stays inside the LCD: the image's parts beyond it are clear.
+constexpr int readoutGlowReach = 12;
 constexpr int stripGlowReach = 16;    // how far the strip's glows and shadows reach beyond it
 
 void drawKnobCaption (juce::Graphics& g, juce::Rectangle<int> knob, const juce::String& caption,
@@ -153,7 +156,7 @@ OutputDisplayAreas::OutputDisplayAreas (const OutputDisplayGeometry& geometryToU
     : transposeCaption (knobCaptionArea (controls.transposeKnob)),
       levelCaption (knobCaptionArea (controls.synthVolKnob)),
       meter (controls.meter.getX() - 4, controls.meter.getY(), controls.meter.getWidth() + 8, controls.meter.getHeight() + 13),
-      lcd (geometryToUse.lcd.getSmallestIntegerContainer().getUnion (lcdTextAreas (geometryToUse).readout.expanded (readoutGlowReach))),
+      lcd (geometryToUse.lcd.getSmallestIntegerContainer()),
       strip (geometryToUse.strip.getSmallestIntegerContainer().expanded (stripGlowReach)),
       history (geometryToUse.historyTitle.getUnion (geometryToUse.historyRow).getSmallestIntegerContainer()),
       meterLights (ledMeterLightsArea (controls.meter)),

@@ -47,7 +47,8 @@ struct OutputDisplayControls
 };
 
 // The parts of the display that change apart from each other, each with what its drawing reaches
-// beyond it: the knob captions, the meter with its label, the LCD, the strip and the history.
+// beyond it: the knob captions, the meter with its label, the LCD (whose glowing note name stays
+// inside it), the strip and the history.
 struct OutputDisplayAreas
 {
     OutputDisplayAreas (const OutputDisplayGeometry& geometry, const OutputDisplayControls& controls);

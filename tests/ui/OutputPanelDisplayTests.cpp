@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace ui;
 
 TEST (OutputPanelDisplay, MidiNoteNames)
@@ -155,4 +157,49 @@ TEST_F (DisplayFixture, TheRestReadoutIsSlanted)
     ASSERT_GT (lookTest::ink (upright), 100.0);
     EXPECT_NEAR (lookTest::ink (slanted), lookTest::ink (upright), 0.15 * lookTest::ink (upright));
     EXPECT_GT (lookTest::inkLean (slanted), lookTest::inkLean (upright) + 0.04 * 20.0 * scale);
+}
+
+TEST_F (DisplayFixture, TheGlowingNoteNameStaysInsideTheLcd)
+{
+    // A change of the readout repaints the LCD alone: the name of every note, glowing in either
+    // scale's colour, at pixel scales 1 and 2, changes no pixel outside it. The panel is too short
+    // for the strip, whose light follows the note as well.
+    constexpr int height = 200;
+    const OutputDisplayGeometry geometry (251, height);
+    ASSERT_FALSE (geometry.showsStripAndHistory);
+    const auto lcd = OutputDisplayAreas (geometry, {}).lcd;
+    EXPECT_EQ (lcd, juce::Rectangle<int> (0, 108, 251, 54));
+
+    const auto paintPanel = [this] (int scale) {
+        juce::Image image (juce::Image::ARGB, 251 * scale, height * scale, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        paintOutputPanelDisplay (g, processor, { 251, height }, {}, levelHold);
+        return image;
+    };
+
+    for (const int scale : { 1, 2 })
+    {
+        processor.soundingNote = -1;
+        processor.lastNote = -1;
+        const auto silent = paintPanel (scale);
+
+        for (const int side : { 0, 1 })
+            for (int note = 0; note < 128; ++note)
+            {
+                processor.soundingNote = note;
+                processor.lastNote = note;
+                processor.lastNoteScale = side;
+                const auto glowing = paintPanel (scale);
+
+                // The LCD spans the panel's width: outside it lie whole rows.
+                const juce::Image::BitmapData a (glowing, juce::Image::BitmapData::readOnly), b (silent, juce::Image::BitmapData::readOnly);
+                int changedRows = 0, changedLcdRows = 0;
+                for (int y = 0; y < glowing.getHeight(); ++y)
+                    if (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (a.width * a.pixelStride)) != 0)
+                        ++(y < lcd.getY() * scale || y >= lcd.getBottom() * scale ? changedRows : changedLcdRows);
+                EXPECT_EQ (changedRows, 0) << midiNoteName (note) << ", side " << side << ", scale " << scale;
+                EXPECT_GT (changedLcdRows, 20 * scale) << midiNoteName (note) << ", side " << side << ", scale " << scale;
+            }
+    }
 }
