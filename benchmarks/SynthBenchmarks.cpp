@@ -8,7 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -35,23 +37,18 @@ void labelWithInstrument (benchmark::State& state, int instrument)
         getPianoSamples();
 }
 
-// Every instrument with 32 sounding voices (notes 40..71: every saw at its full nine partials), at
-// 48 kHz in stereo blocks of the given size; voices whose piano sample ran out are started again.
-// Compare xRealTime along one instrument's rows for the cost of small blocks.
-void renderThirtyTwoVoices (benchmark::State& state)
+// 32 sounding voices of one instrument (notes 40..71: every saw at its full nine partials), at
+// 48 kHz in stereo blocks of one size; voices whose piano sample ran out are started again.
+struct ThirtyTwoVoices
 {
-    const auto instrument = static_cast<int> (state.range (0));
-    const auto samples = static_cast<int> (state.range (1));
-    labelWithInstrument (state, instrument);
+    ThirtyTwoVoices (int instrumentToPlay, int samplesPerBlock)
+        : instrument (instrumentToPlay), buffer (2, samplesPerBlock)
+    {
+        synth.prepareSynth (rate);
+        midi.ensureSize (4096);
+    }
 
-    BuiltInSynth synth;
-    synth.prepareSynth (rate);
-    juce::AudioBuffer<float> buffer (2, samples);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-    juce::ScopedNoDenormals noDenormals; // as the processor renders
-
-    for (auto _ : state)
+    void renderBlock()
     {
         midi.clear();
         int note = 40;
@@ -65,12 +62,100 @@ void renderThirtyTwoVoices (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
+    // 15 s of audio: the steady state of held notes. Every envelope has reached its sustain and every
+    // oscillator phase has wrapped at least once, which moves where the oscillators' vector groups
+    // fall against the blocks.
+    void playIntoSteadyState()
+    {
+        for (int done = 0; done < static_cast<int> (15.0 * rate); done += buffer.getNumSamples())
+            renderBlock();
+    }
+
+    int instrument;
+    BuiltInSynth synth;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
+
+// Every instrument's voices in their steady state, in blocks of the given size. Compare xRealTime
+// along one instrument's rows for the cost of small blocks.
+void renderThirtyTwoVoices (benchmark::State& state)
+{
+    const auto instrument = static_cast<int> (state.range (0));
+    const auto samples = static_cast<int> (state.range (1));
+    labelWithInstrument (state, instrument);
+    juce::ScopedNoDenormals noDenormals; // as the processor renders
+
+    ThirtyTwoVoices voices (instrument, samples);
+    voices.playIntoSteadyState();
+
+    for (auto _ : state)
+        voices.renderBlock();
+
     setRealTimeCounter (state, samples / rate);
 }
 BENCHMARK (renderThirtyTwoVoices)
     ->ArgNames ({ "instrument", "block" })
     ->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 32, 64, 512, 4096 } })
     ->Unit (benchmark::kMicrosecond);
+
+// What 32-sample blocks cost per sample over 512-sample blocks, measured so that other load on the
+// machine slows both alike: two players of the same instrument take turns of 4096 samples (128
+// small blocks, or 8 large ones), each turn timed on the thread's CPU clock, and the medians of the
+// turns are compared. smallOverLarge is that ratio.
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + 1.0e-9 * static_cast<double> (now.tv_nsec);
+}
+
+void smallBlockCostRatio (benchmark::State& state)
+{
+    const auto instrument = static_cast<int> (state.range (0));
+    labelWithInstrument (state, instrument);
+    juce::ScopedNoDenormals noDenormals;
+
+    ThirtyTwoVoices small (instrument, 32), large (instrument, 512);
+    small.playIntoSteadyState();
+    large.playIntoSteadyState();
+    std::vector<double> smallTurns, largeTurns;
+    smallTurns.reserve (1 << 16);
+    largeTurns.reserve (1 << 16);
+
+    for (auto _ : state)
+    {
+        const double start = threadSeconds();
+
+        for (int block = 0; block < 128; ++block)
+            small.renderBlock();
+
+        const double middle = threadSeconds();
+
+        for (int block = 0; block < 8; ++block)
+            large.renderBlock();
+
+        const double end = threadSeconds();
+
+        if (smallTurns.size() < smallTurns.capacity())
+        {
+            smallTurns.push_back (middle - start);
+            largeTurns.push_back (end - middle);
+        }
+    }
+
+    const auto median = [] (std::vector<double>& turns)
+    {
+        std::nth_element (turns.begin(), turns.begin() + static_cast<std::ptrdiff_t> (turns.size() / 2), turns.end());
+        return turns[turns.size() / 2];
+    };
+
+    if (! smallTurns.empty())
+        state.counters["smallOverLarge"] = median (smallTurns) / median (largeTurns);
+
+    setRealTimeCounter (state, 2.0 * 4096.0 / rate);
+}
+BENCHMARK (smallBlockCostRatio)->ArgNames ({ "instrument" })->DenseRange (0, 9, 1)->Unit (benchmark::kMicrosecond);
 
 // A minute of audio in 512-sample blocks per iteration, from a fresh synthesiser. Held: 32 notes
 // (36, 38 .. 98) start together and are held throughout, so they decay as far as the instrument lets

@@ -94,6 +94,50 @@ int BuiltInSynth::nextBoundaryAfter (int position) const noexcept
     return blockLength;
 }
 
+// How far a voice rendered up to from goes towards upTo: all the way while it sounds; once it ends,
+// on to the next event (as when every voice renders up to each event). Notes where an ending voice
+// runs on to.
+int BuiltInSynth::renderEnd (int index, int from, int upTo) noexcept
+{
+    auto& voice = voices[(size_t) index];
+
+    if (voice.ampEnvelope.isActive())
+    {
+        const int until = voice.ampEnvelope.valuesUntilIdle (upTo - from);
+
+        if (until > upTo - from)
+            return upTo;
+
+        const int end = std::min (upTo, nextBoundaryAfter (windowStart + from + until - 1) - windowStart);
+
+        if (end == upTo)
+            runsOnTo[(size_t) index] = nextBoundaryAfter (windowStart + from + until - 1);
+
+        return end;
+    }
+
+    if (windowStart + from < runsOnTo[(size_t) index])
+        return std::min (upTo, runsOnTo[(size_t) index] - windowStart);
+
+    return from;
+}
+
+// Adds the voice's window samples [from, end) to dry and send (both indexed by window sample).
+void BuiltInSynth::renderVoiceRange (int index, int from, int end, float* dry, float* send) noexcept
+{
+    if (end <= from)
+        return;
+
+    auto& voice = voices[(size_t) index];
+    const int length = end - from;
+    renderVoice (voice, dry + from, send + from, length, blockGain * voiceScale, instrumentSendLevel (voice.instrument));
+
+    if (voice.note >= 0)
+        voice.heldSamples = length > std::numeric_limits<int>::max() - voice.heldSamples
+                          ? std::numeric_limits<int>::max()
+                          : voice.heldSamples + length;
+}
+
 void BuiltInSynth::renderVoiceTo (int index, int upTo) noexcept
 {
     const int from = renderedTo[(size_t) index];
@@ -101,26 +145,10 @@ void BuiltInSynth::renderVoiceTo (int index, int upTo) noexcept
     if (upTo <= from)
         return;
 
-    auto& voice = voices[(size_t) index];
     float* dry = dryLanes.data() + (size_t) index * windowLength;
     float* send = sendLanes.data() + (size_t) index * windowLength;
     renderedTo[(size_t) index] = upTo;
-
-    // How far it renders: to upTo while it sounds; once it ends, on to the next event.
-    int end = from;
-
-    if (voice.ampEnvelope.isActive())
-    {
-        const int until = voice.ampEnvelope.valuesUntilIdle (upTo - from);
-        end = until > upTo - from ? upTo : std::min (upTo, nextBoundaryAfter (windowStart + from + until - 1) - windowStart);
-
-        if (end == upTo && until <= upTo - from)
-            runsOnTo[(size_t) index] = nextBoundaryAfter (windowStart + from + until - 1);
-    }
-    else if (windowStart + from < runsOnTo[(size_t) index])
-    {
-        end = std::min (upTo, runsOnTo[(size_t) index] - windowStart);
-    }
+    const int end = renderEnd (index, from, upTo);
 
     if (end > from && laneStart[(size_t) index] > from)
         laneStart[(size_t) index] = from;
@@ -131,16 +159,7 @@ void BuiltInSynth::renderVoiceTo (int index, int upTo) noexcept
         std::fill (send + std::max (from, laneStart[(size_t) index]), send + upTo, 0.0f);
     }
 
-    if (end <= from)
-        return;
-
-    const int length = end - from;
-    renderVoice (voice, dry + from, send + from, length, blockGain * voiceScale, instrumentSendLevel (voice.instrument));
-
-    if (voice.note >= 0)
-        voice.heldSamples = length > std::numeric_limits<int>::max() - voice.heldSamples
-                          ? std::numeric_limits<int>::max()
-                          : voice.heldSamples + length;
+    renderVoiceRange (index, from, end, dry, send);
 }
 
 // Whether the voice is idle once the window has rendered up to position. Only a release or a piano
@@ -156,22 +175,31 @@ bool BuiltInSynth::isIdleAt (int index, int position) noexcept
     return voice.ampEnvelope.valuesUntilIdle (ahead) <= ahead;
 }
 
-// Adds the lanes to the buses voice by voice: each sample gets its voices in index order.
+// Completes the window voice by voice, so each sample gets its voices in index order: what a voice
+// rendered into its lanes for an event is added to the buses, and the rest of its window is rendered
+// straight onto them. (A lane holds 0 + value where the bus gets value: the same sum, since the
+// buses start at +0 and so never hold -0.)
 QUOR_VECTOR_LOOPS void BuiltInSynth::finishWindow() noexcept
 {
+    float* __restrict dry = dryBus.data() + windowStart;
+    float* __restrict send = sendBus.data() + windowStart;
+
     for (int index = 0; index < numVoices; ++index)
     {
-        renderVoiceTo (index, windowSize);
-        const int first = laneStart[(size_t) index];
+        const int from = renderedTo[(size_t) index];
         const float* __restrict dryLane = dryLanes.data() + (size_t) index * windowLength;
         const float* __restrict sendLane = sendLanes.data() + (size_t) index * windowLength;
-        float* __restrict dry = dryBus.data() + windowStart;
-        float* __restrict send = sendBus.data() + windowStart;
 
-        for (int k = first; k < windowSize; ++k)
+        for (int k = laneStart[(size_t) index]; k < from; ++k)
         {
             dry[k] += dryLane[k];
             send[k] += sendLane[k];
+        }
+
+        if (from < windowSize)
+        {
+            renderedTo[(size_t) index] = windowSize;
+            renderVoiceRange (index, from, renderEnd (index, from, windowSize), dry, send);
         }
     }
 }

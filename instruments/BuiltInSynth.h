@@ -42,11 +42,13 @@ public:
 private:
     // Voices render a window of the block at a time, each into lanes of its own, and only as far as
     // an event needs: up to an event that starts, ends or takes it, or whose note-on must know whether
-    // it is idle by then. So voices no event touches render the window in one run. The lanes are then
-    // added to the buses voice by voice, which adds every sample's voices in the same order as
+    // it is idle by then. So voices no event touches render the window in one run. The window is then
+    // completed voice by voice, lanes first, which adds every sample's voices in the same order as
     // rendering them all up to each event would.
     static constexpr int windowLength = 512;
 
+    int renderEnd (int index, int from, int upTo) noexcept;
+    void renderVoiceRange (int index, int from, int end, float* dry, float* send) noexcept;
     void renderVoiceTo (int index, int upTo) noexcept;
     int nextBoundaryAfter (int position) const noexcept;
     bool isIdleAt (int index, int position) noexcept;
