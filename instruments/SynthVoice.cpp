@@ -553,6 +553,32 @@ QUOR_VECTOR_LOOPS void renderVoice (SynthVoice& voice, float* dry, float* send, 
         const int length = std::min (n - done, chunkSize);
         const int played = renderVoiceOscillator (voice, raw, length);
         const bool ended = played < length;
+        float* __restrict d = dry + done;
+        float* __restrict s = send + done;
+        done += length;
+
+        const auto addToBuses = [&] (auto valueAt)
+        {
+            for (int k = 0; k < length; ++k)
+            {
+                const float value = valueAt (k);
+                d[k] += value;
+                s[k] += value * sendLevel;
+            }
+        };
+
+        // A held sustain is applied in the same pass as the gains, with applyTo's arithmetic: a level
+        // of 1 leaves the samples alone, and a level of 0 gives zeros, which add nothing to the buses
+        // (they never hold -0).
+        if (const float level = voice.ampEnvelope.steadyGain(); level >= 0.0f && ! ended)
+        {
+            if (level == 1.0f)
+                addToBuses ([&] (int k) { return raw[k] * scale; });
+            else if (level != 0.0f)
+                addToBuses ([&] (int k) { return (raw[k] * level) * scale; });
+
+            continue;
+        }
 
         // A piano voice whose sample ran out is silent (and idle) from that sample on.
         voice.ampEnvelope.applyTo (raw, ended ? played + 1 : length);
@@ -560,17 +586,7 @@ QUOR_VECTOR_LOOPS void renderVoice (SynthVoice& voice, float* dry, float* send, 
         if (ended)
             voice.ampEnvelope.reset();
 
-        float* d = dry + done;
-        float* s = send + done;
-
-        for (int k = 0; k < length; ++k)
-        {
-            const float value = raw[k] * scale;
-            d[k] += value;
-            s[k] += value * sendLevel;
-        }
-
-        done += length;
+        addToBuses ([&] (int k) { return raw[k] * scale; });
 
         if (ended)
             break;

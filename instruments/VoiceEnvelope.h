@@ -30,6 +30,10 @@ public:
     // Multiplies the next n values into samples, as juce::ADSR::applyEnvelopeToBuffer does.
     void applyTo (float* samples, int n) noexcept;
 
+    // While it holds its sustain, applyTo leaves it as it is: it then multiplies by the sustain level
+    // (writes zeros for 0, leaves samples alone for 1). -1 while it moves or is idle.
+    float steadyGain() const noexcept { return state == State::sustain ? parameters.sustain : -1.0f; }
+
 private:
     enum class State { idle, attack, decay, sustain, release };
 
