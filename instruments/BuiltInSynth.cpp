@@ -390,10 +390,7 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
         if (channel == nullptr || std::all_of (channel, channel + n, [] (float x) { return x == 0.0f; }))
             continue;
 
-        softClip (channel, channel, n);
-
-        for (int i = 0; i < n; ++i)
-            peak = std::max (peak, std::abs (channel[i]));
+        peak = std::max (peak, softClip (channel, channel, n));
     }
 
     peakLevel = peak;

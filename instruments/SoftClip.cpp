@@ -1,5 +1,6 @@
 #include "instruments/SoftClip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -99,10 +100,12 @@ struct Lanes
     }
 
     // Whole groups of lanes; a group with a value outside that range goes to std::tanh. Returns how
-    // many samples it did.
-    QUOR_LANES_INLINE int run (const float* in, float* out, int n) noexcept
+    // many samples it did, and raises peak to the largest |value| it wrote (NaNs left out).
+    QUOR_LANES_INLINE int run (const float* in, float* out, int n, float& peak) noexcept
     {
         constexpr int count = static_cast<int> (sizeof (Floats) / sizeof (float));
+        Floats largest {};
+        float largestSingle = peak;
         int i = 0;
 
         for (; i + count <= n; i += count)
@@ -116,27 +119,36 @@ struct Lanes
             if (std::memcmp (&outside, &none, sizeof none) != 0)
             {
                 for (int j = i; j < i + count; ++j)
+                {
                     out[j] = std::tanh (in[j]);
+                    largestSingle = std::max (largestSingle, std::abs (out[j]));
+                }
             }
             else
             {
                 const Floats y = tanh (x);
                 std::memcpy (out + i, &y, sizeof y);
+                const Floats magnitude = asFloats (asInts (y) & 0x7fffffff);
+                largest = select (magnitude > largest, magnitude, largest);
             }
         }
 
+        for (int j = 0; j < count; ++j)
+            largestSingle = std::max (largestSingle, largest[j]);
+
+        peak = largestSingle;
         return i;
     }
 };
 
-__attribute__ ((target ("avx2"), flatten)) int softClipEight (const float* in, float* out, int n) noexcept
+__attribute__ ((target ("avx2"), flatten)) int softClipEight (const float* in, float* out, int n, float& peak) noexcept
 {
-    return Lanes<Floats8, Ints8>::run (in, out, n);
+    return Lanes<Floats8, Ints8>::run (in, out, n, peak);
 }
 
-__attribute__ ((flatten)) int softClipFour (const float* in, float* out, int n) noexcept
+__attribute__ ((flatten)) int softClipFour (const float* in, float* out, int n, float& peak) noexcept
 {
-    return Lanes<Floats4, Ints4>::run (in, out, n);
+    return Lanes<Floats4, Ints4>::run (in, out, n, peak);
 }
 
 // Looked up once when the program loads, never on the audio thread.
@@ -148,14 +160,21 @@ const bool hasAvx2 = []
 } // namespace
 #endif
 
-void softClip (const float* in, float* out, int n, [[maybe_unused]] SoftClipLanes lanes) noexcept
+float softClip (const float* in, float* out, int n, [[maybe_unused]] SoftClipLanes lanes) noexcept
 {
+    float peak = 0.0f;
+
 #if QUOR_SOFT_CLIP_LANES
-    const int i = hasAvx2 && lanes == SoftClipLanes::widest ? softClipEight (in, out, n) : softClipFour (in, out, n);
+    const int i = hasAvx2 && lanes == SoftClipLanes::widest ? softClipEight (in, out, n, peak) : softClipFour (in, out, n, peak);
 #else
     const int i = 0;
 #endif
 
     for (int j = i; j < n; ++j)
+    {
         out[j] = std::tanh (in[j]);
+        peak = std::max (peak, std::abs (out[j]));
+    }
+
+    return peak;
 }

@@ -7,4 +7,5 @@
 // std::tanh, as do the samples after the last whole group, and every sample elsewhere.
 enum class SoftClipLanes { widest, four };
 
-void softClip (const float* in, float* out, int n, SoftClipLanes lanes = SoftClipLanes::widest) noexcept;
+// Returns the largest |out[i]|, NaNs left out (0 when there is none), found on the way.
+float softClip (const float* in, float* out, int n, SoftClipLanes lanes = SoftClipLanes::widest) noexcept;

@@ -80,3 +80,45 @@ TEST (SoftClip, GivesStdTanhBitForBit)
         EXPECT_EQ (firstDifference (in, inPlace), "") << "flush " << flush << " lanes " << static_cast<int> (lanes);
     }
 }
+
+// The largest magnitude it writes, wherever that lies: in a group of lanes, in a group that goes to
+// std::tanh (for a zero or a NaN in it), in the samples after the last group; NaNs left out, and 0
+// for silence and for no samples at all. Eight lanes and four, from offsets and lengths that move
+// the groups.
+TEST (SoftClip, ReturnsTheLargestMagnitudeItWrites)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    for (const auto lanes : { SoftClipLanes::widest, SoftClipLanes::four })
+    {
+        for (const int length : { 0, 1, 5, 8, 13, 32, 37 })
+        {
+            for (int loudest = 0; loudest < length; ++loudest)
+            {
+                for (const float company : { 0.25f, 0.0f, nan })
+                {
+                    std::vector<float> in ((size_t) length);
+                    for (int i = 0; i < length; ++i)
+                        in[(size_t) i] = (i % 2 == 0 ? 0.1f : -0.2f) + 0.001f * static_cast<float> (i);
+
+                    in[(size_t) ((loudest + 3) % length)] = company;
+                    in[(size_t) loudest] = -0.7f;
+
+                    std::vector<float> out ((size_t) length);
+                    const float peak = softClip (in.data(), out.data(), length, lanes);
+                    float want = 0.0f;
+                    for (const float y : out)
+                        want = std::max (want, std::abs (y));
+
+                    EXPECT_EQ (peak, want) << "length " << length << " loudest " << loudest << " with " << company;
+                    EXPECT_EQ (peak, std::abs (out[(size_t) loudest]));
+                }
+            }
+        }
+
+        const std::vector<float> silence (40, 0.0f);
+        std::vector<float> out (silence.size());
+        EXPECT_EQ (softClip (silence.data(), out.data(), 40, lanes), 0.0f);
+        EXPECT_EQ (softClip (silence.data(), out.data(), 0, lanes), 0.0f);
+    }
+}
