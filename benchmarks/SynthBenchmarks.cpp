@@ -230,12 +230,13 @@ BENCHMARK (churnNotesForAMinute)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (1);
 
-// The reverb alone over a 512-sample block of noise, stereo and mono: juce::Reverb, which it
-// matches bit for bit, and BlockReverb.
+// The reverb alone over a block of noise, stereo and mono, in blocks of 512 and of 32 samples (the
+// same noise in pieces): juce::Reverb, which it matches bit for bit, and BlockReverb.
 template <typename Reverb>
 void reverbBlock (benchmark::State& state)
 {
     const bool stereo = state.range (0) != 0;
+    const auto piece = static_cast<int> (state.range (1));
     state.SetLabel (stereo ? "stereo" : "mono");
     juce::ScopedNoDenormals noDenormals;
     Reverb reverb;
@@ -251,18 +252,21 @@ void reverbBlock (benchmark::State& state)
     {
         buffer.makeCopyOf (noise, true);
 
-        if (stereo)
-            reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
-        else
-            reverb.processMono (buffer.getWritePointer (0), blockSize);
+        for (int start = 0; start < blockSize; start += piece)
+        {
+            if (stereo)
+                reverb.processStereo (buffer.getWritePointer (0, start), buffer.getWritePointer (1, start), piece);
+            else
+                reverb.processMono (buffer.getWritePointer (0, start), piece);
+        }
 
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
     setRealTimeCounter (state);
 }
-BENCHMARK (reverbBlock<juce::Reverb>)->ArgName ("stereo")->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
-BENCHMARK (reverbBlock<BlockReverb>)->ArgName ("stereo")->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
+BENCHMARK (reverbBlock<juce::Reverb>)->ArgNames ({ "stereo", "block" })->ArgsProduct ({ { 1, 0 }, { 512, 32 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (reverbBlock<BlockReverb>)->ArgNames ({ "stereo", "block" })->ArgsProduct ({ { 1, 0 }, { 512, 32 } })->Unit (benchmark::kMicrosecond);
 
 // The output's soft clip over a stereo block's 1024 samples of noise in [-1.5, 1.5]: std::tanh
 // per sample, and softClip (the same values) with the widest lanes the machine has and with four.
