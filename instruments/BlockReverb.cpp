@@ -1,7 +1,5 @@
 #include "instruments/BlockReverb.h"
 
-#include "instruments/CachePrefetch.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -497,18 +495,6 @@ void BlockReverb::processChannelOneByOne (int channel, const float* input, const
 
     auto& run = zeroRun[(size_t) channel];
     run = written == 0 ? std::min (run + n, longestLine[(size_t) channel]) : 0;
-}
-
-void BlockReverb::prefetch (int numSamples) const noexcept
-{
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        for (const auto& comb : combs[(size_t) channel])
-            prefetchCircular (comb.buffer.data(), comb.size(), comb.index, numSamples);
-
-        for (const auto& allPass : allPasses[(size_t) channel])
-            prefetchCircular (allPass.buffer.data(), allPass.size(), allPass.index, numSamples);
-    }
 }
 
 void BlockReverb::processStereo (float* left, float* right, int numSamples) noexcept

@@ -29,9 +29,6 @@ public:
     void setSampleRate (double sampleRate);
     void reset() noexcept;
 
-    // Asks the cache for what the next numSamples samples read and write, ahead of processing them.
-    void prefetch (int numSamples) const noexcept;
-
     void processStereo (float* left, float* right, int numSamples) noexcept;
     void processMono (float* samples, int numSamples) noexcept;
 

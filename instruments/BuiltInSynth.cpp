@@ -1,6 +1,5 @@
 #include "instruments/BuiltInSynth.h"
 
-#include "instruments/CachePrefetch.h"
 #include "instruments/SoftClip.h"
 
 #include <algorithm>
@@ -308,15 +307,6 @@ void BuiltInSynth::applyDelays (float* left, float* right, int n) noexcept
     delayPosRight = posRight;
 }
 
-// What the delays and the reverb will read and write, asked for before the voices render so it is
-// in the cache by the time the block gets there.
-void BuiltInSynth::prefetchOutputStage (int n) const noexcept
-{
-    prefetchCircular (delayLeft.data(), static_cast<int> (delayLeft.size()), delayPosLeft, n);
-    prefetchCircular (delayRight.data(), static_cast<int> (delayRight.size()), delayPosRight, n);
-    reverb.prefetch (n);
-}
-
 void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int instrument, float gain)
 {
     const int n = buffer.getNumSamples();
@@ -332,7 +322,6 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
         sendBus.resize ((size_t) n);
     }
 
-    prefetchOutputStage (n);
     std::fill (dryBus.begin(), dryBus.begin() + n, 0.0f);
     std::fill (sendBus.begin(), sendBus.begin() + n, 0.0f);
     blockGain = gain;

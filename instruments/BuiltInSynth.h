@@ -56,7 +56,6 @@ private:
     void finishWindow() noexcept;
     void handleMidiEvent (const juce::uint8* data, int size, int instrument, int position) noexcept;
     void applyDelays (float* left, float* right, int n) noexcept;
-    void prefetchOutputStage (int n) const noexcept;
 
     std::vector<float> dryLanes, sendLanes;       // numVoices x windowLength
     std::array<int, numVoices> renderedTo {};     // each lane holds the window's samples up to here
