@@ -177,11 +177,8 @@ float VoiceEnvelope::getNextSample() noexcept
     return level;
 }
 
-int VoiceEnvelope::valuesUntilIdle (int limit) const noexcept
+int VoiceEnvelope::releaseValuesUntilIdle (int limit) const noexcept
 {
-    if (state != State::release)
-        return isActive() ? limit + 1 : 0;
-
     // The release's steps as applyTo takes them, without the samples.
     float v = level;
     float step = 0.0f;

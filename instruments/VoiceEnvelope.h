@@ -20,7 +20,13 @@ public:
 
     // How many of its next values it gives before it is idle, the value that ends it included; more
     // than limit when it is still active after limit values. Only a release ends by itself.
-    int valuesUntilIdle (int limit) const noexcept;
+    int valuesUntilIdle (int limit) const noexcept
+    {
+        if (state != State::release)
+            return isActive() ? limit + 1 : 0;
+
+        return releaseValuesUntilIdle (limit);
+    }
 
     void reset() noexcept;
     void noteOn() noexcept;
@@ -37,6 +43,7 @@ public:
 private:
     enum class State { idle, attack, decay, sustain, release };
 
+    int releaseValuesUntilIdle (int limit) const noexcept;
     void recalculateRates() noexcept;
     void goToNextState() noexcept;
 
