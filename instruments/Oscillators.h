@@ -44,8 +44,9 @@ struct PhaseRotor
 // sin and cos of scale·x[k] for k in [0, n), to float precision for |scale·x| up to 1e6.
 void sinCosOfPhases (const double* x, double scale, float* sinOut, float* cosOut, int n) noexcept;
 
-// out[k] += 0.62 · Σ_{i=1..partials} sin(i·x_k) / i, from s = sin x_k and c = cos x_k; partials 1..9.
-void addBandLimitedSaw (int partials, const float* s, const float* c, float* out, int n) noexcept;
+// out[k] = gain · Σ_saw 0.62 · Σ_{i=1..partials} sin(i·x_k) / i, from s[saw][k] = sin x_k and
+// c[saw][k] = cos x_k of 1..3 saws, adding the saws in order to 0; partials 1..9.
+void mixBandLimitedSaws (int partials, int saws, const float* const* s, const float* const* c, float gain, float* out, int n) noexcept;
 
 // Adds `increment` (> 0) to `phase` up to maxSteps times, with exactly the rounding of one addition
 // per step, and stops after the first step that takes it above `limit`. Returns the steps taken.

@@ -310,10 +310,7 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
     {
         case InstrumentId::softSaw:
             runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
-            std::fill (out, out + n, 0.0f);
-            addBandLimitedSaw (voice.partials, s0, c0, out, n);
-            for (int k = 0; k < n; ++k)
-                out[k] *= 0.75f;
+            mixBandLimitedSaws (voice.partials, 1, sinOut, cosOut, 0.75f, out, n);
             break;
 
         case InstrumentId::pureSine:
@@ -353,12 +350,7 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
 
         case InstrumentId::strings:
             runRotors<3, 7u> (r.data(), sinOut, cosOut, n);
-            std::fill (out, out + n, 0.0f);
-            addBandLimitedSaw (voice.partials, s0, c0, out, n);
-            addBandLimitedSaw (voice.partials, s1, c1, out, n);
-            addBandLimitedSaw (voice.partials, s2, c2, out, n);
-            for (int k = 0; k < n; ++k)
-                out[k] *= 0.42f;
+            mixBandLimitedSaws (voice.partials, 3, sinOut, cosOut, 0.42f, out, n);
             break;
 
         case InstrumentId::bells:
