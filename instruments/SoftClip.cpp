@@ -99,8 +99,10 @@ struct Lanes
         return asFloats (asInts (select (atLeastOne, large, smaller)) ^ sign);
     }
 
-    // Whole groups of lanes; a group with a value outside that range goes to std::tanh. Returns how
-    // many samples it did, and raises peak to the largest |value| it wrote (NaNs left out).
+    // Whole groups of lanes; a group with a value of 22 and more, an infinity or a NaN goes to
+    // std::tanh. Zeros and values below 2^-55 take tanhf's x * (1 + x) (x itself, or a zero where
+    // denormals are flushed), the others tanh() above (given 1 in their place). Returns how many
+    // samples it did, and raises peak to the largest |value| it wrote (NaNs left out).
     QUOR_LANES_INLINE int run (const float* in, float* out, int n, float& peak) noexcept
     {
         constexpr int count = static_cast<int> (sizeof (Floats) / sizeof (float));
@@ -113,7 +115,7 @@ struct Lanes
             Floats x;
             std::memcpy (&x, in + i, sizeof x);
             const Ints hx = asInts (x) & 0x7fffffff;
-            const Ints outside = (hx <= 0x23ffffff) | (hx >= 0x41b00000);
+            const Ints outside = hx >= 0x41b00000;
             const Ints none {};
 
             if (std::memcmp (&outside, &none, sizeof none) != 0)
@@ -126,7 +128,9 @@ struct Lanes
             }
             else
             {
-                const Floats y = tanh (x);
+                const Ints small = hx <= 0x23ffffff;
+                const Floats one = splat (1.0f);
+                const Floats y = select (small, x * (one + x), tanh (select (small, one, x)));
                 std::memcpy (out + i, &y, sizeof y);
                 const Floats magnitude = asFloats (asInts (y) & 0x7fffffff);
                 largest = select (magnitude > largest, magnitude, largest);
