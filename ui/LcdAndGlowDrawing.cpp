@@ -1,5 +1,7 @@
 #include "ui/LcdAndGlowDrawing.h"
 
+#include <algorithm>
+
 #include "ui/CachedDrawing.h"
 #include "ui/DrawingPrimitives.h"
 #include "ui/Palette.h"
@@ -187,15 +189,21 @@ juce::Rectangle<int> ledMeterLightsArea (juce::Rectangle<int> bounds)
 void drawLedMeter (juce::Graphics& g, juce::Rectangle<float> bounds, float level)
 {
     // The case's flat inside takes its colour whole from the rounded fill, and the outline (1 px at
-    // the edges, less than 3 px in at the corners) does not reach it: where the clip lies inside it,
-    // filling the clip with that colour gives the same pixels, without building two path edge tables.
-    const auto flat = ledMeterLightsArea (bounds.toNearestInt());
-    const auto clip = g.getClipBounds();
+    // the edges, less than 3 px in at the corners) does not reach it: where the clip reaches the
+    // case nowhere else, filling the flat inside with that colour gives the same pixels, without
+    // building two path edge tables.
+    const auto whole = bounds.toNearestInt();
+    const auto flat = ledMeterLightsArea (whole);
+    const juce::Rectangle<int> rim[] = { whole.withBottom (flat.getY()), whole.withTop (flat.getBottom()),
+                                         whole.withRight (flat.getX()), whole.withLeft (flat.getRight()) };
+    const auto reachesRim = [&] {
+        return flat.isEmpty() || std::any_of (std::begin (rim), std::end (rim), [&] (auto r) { return g.clipRegionIntersects (r); });
+    };
 
-    if (bounds == bounds.toNearestInt().toFloat() && ! clip.isEmpty() && flat.contains (clip))
+    if (bounds == whole.toFloat() && ! reachesRim())
     {
         g.setColour (kMeterCase);
-        g.fillRect (clip);
+        g.fillRect (flat);
     }
     else
     {

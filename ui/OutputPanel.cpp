@@ -279,24 +279,18 @@ OutputPanel::ShownDisplay OutputPanel::currentDisplay() const
 
 namespace
 {
-// True when the component's coordinates map to device pixels at a whole-number scale, untransformed
-// but for the scale.
-bool paintsOnWholePixels (const juce::Component& component)
+// True when the component's coordinates are the window's pixels, moved by whole pixels only.
+bool paintsAtPixelScaleOne (const juce::Component& component)
 {
-    const auto whole = [] (double v) { return std::abs (v - std::round (v)) < 1.0e-6; };
+    const auto whole = [] (float v) { return juce::approximatelyEqual (v, std::round (v)); };
 
     for (auto* c = &component; c != nullptr; c = c->getParentComponent())
-    {
-        const auto t = c->getTransform();
-        if (c->isTransformed() && (t.mat01 != 0.0f || t.mat10 != 0.0f || ! whole (t.mat02) || ! whole (t.mat12)))
+        if (const auto t = c->getTransform(); ! t.isOnlyTranslation() || ! whole (t.getTranslationX()) || ! whole (t.getTranslationY()))
             return false;
-    }
 
-    auto scale = (double) juce::Component::getApproximateScaleFactorForComponent (&component);
-    if (const auto* peer = component.getPeer())
-        scale *= peer->getPlatformScaleFactor();
-
-    return scale >= 1.0 && whole (scale);
+    const auto* peer = component.getPeer();
+    return peer != nullptr && juce::approximatelyEqual (peer->getPlatformScaleFactor(), 1.0)
+           && juce::approximatelyEqual (juce::Component::getApproximateScaleFactorForComponent (&component), 1.0f);
 }
 } // namespace
 
@@ -316,12 +310,13 @@ void OutputPanel::repaintChangedDisplay()
 
     // A hold and a peak that both read -48 dB or less light no segment, and no number of decays
     // changes that: the meter is left as it is while all is quiet. Otherwise only its lights can
-    // change (and the paint that decays the hold comes with them). They are repainted alone where
-    // they lie on whole device pixels; at other scales the repaint's edges would fall inside the
-    // case, whose rounded fill the renderer would round differently there.
+    // change (and the paint that decays the hold comes with them). They are repainted alone at
+    // pixel scale 1, where the renderer tests the clip rectangle by rectangle and the meter's paint
+    // can tell that it reaches no more of the case; at other scales a repaint whose edge lay inside
+    // the case would round the case's fill differently there.
     const bool quiet = meterLevelForPeak (levelHold) <= 0.0f && meterLevelForPeak (processor.outputPeak.load()) <= 0.0f;
     if (now.builtInSound && ! quiet)
-        repaint (paintsOnWholePixels (*this) ? areas.meterLights : areas.meter);
+        repaint (paintsAtPixelScaleOne (*this) ? areas.meterLights : areas.meter);
 
     if (before->synthVolume != now.synthVolume)
         repaint (areas.levelCaption);

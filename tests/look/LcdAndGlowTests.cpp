@@ -124,10 +124,10 @@ TEST (LedMeter, KeptSegmentsMatchWhereverTheWindowPutsThePanel)
 
 TEST (LedMeter, ARepaintOfItsLightsDrawsWhatAFullPaintDrawsThere)
 {
-    // A window's repaint of the lights alone, or of any part of them (a row, a column, the last
-    // column, one pixel), after the plate under them is painted: byte for byte what the whole
-    // meter painted at the new level shows there, whatever the level was before, at pixel scales
-    // 1 and 2.
+    // A window's repaint of the lights, or of any part of them (a row, a column, the last column,
+    // one pixel), alone or with other parts of the window, after the plate under them is painted:
+    // byte for byte what the whole meter painted at the new level shows there, whatever the level
+    // was before.
     const juce::Colour plate { 0xff2a2d33 };
     const juce::Rectangle<int> meters[] = { { 134, 36, 12, 42 }, { 0, 0, 12, 42 }, { 3, 5, 20, 160 }, { 40, 9, 9, 31 }, { 7, 1, 30, 200 } };
 
@@ -138,8 +138,10 @@ TEST (LedMeter, ARepaintOfItsLightsDrawsWhatAFullPaintDrawsThere)
             const auto b = lights.getBottom() - 1, r = lights.getRight() - 1;
             const juce::Rectangle<int> repaints[] = { lights, lights.withHeight (1), lights.withWidth (1), { r, lights.getY(), 1, lights.getHeight() },
                                                       { r, b, 1, 1 }, lights.reduced (2, 5) };
+            // Beside the lights, clear of the case: a window's repaint holds other parts as well.
+            const juce::Rectangle<int> elsewhere[] = { {}, { meter.getRight() + 1, meter.getY(), 3, 5 }, { meter.getX(), meter.getBottom() + 1, 4, 2 } };
             const auto w = (meter.getRight() + 4) * scale, h = (meter.getBottom() + 4) * scale;
-            const auto paint = [&] (juce::Image& image, juce::Rectangle<int> area, int lit) {
+            const auto paint = [&] (juce::Image& image, const juce::RectangleList<int>& area, int lit) {
                 juce::Graphics g (image);
                 g.addTransform (juce::AffineTransform::scale ((float) scale));
                 g.reduceClipRegion (area);
@@ -148,35 +150,49 @@ TEST (LedMeter, ARepaintOfItsLightsDrawsWhatAFullPaintDrawsThere)
             };
             const auto full = [&] (int lit) {
                 juce::Image image (juce::Image::ARGB, w, h, true);
-                paint (image, { 0, 0, w, h }, lit);
+                paint (image, juce::Rectangle<int> (0, 0, w, h), lit);
                 return image;
             };
 
+            std::vector<juce::Image> fullPaints;
+            for (int lit = 0; lit <= 12; ++lit)
+                fullPaints.push_back (full (lit));
+
             for (int lit = 0; lit <= 12; ++lit)
             {
-                const auto expected = full (lit);
+                const auto& expected = fullPaints[(size_t) lit];
                 for (const int before : { 0, (lit + 5) % 13 })
-                    for (const auto& area : repaints)
-                    {
-                        // Above pixel scale 1 the segments are filled as paths, and a repaint whose
-                        // right edge cuts them leaves its last column as the renderer leaves any
-                        // path it cuts there.
-                        if (scale > 1 && area.getRight() != lights.getRight())
-                            continue;
+                    for (const auto& lightsPart : repaints)
+                        for (const auto& other : elsewhere)
+                        {
+                            juce::RectangleList<int> area (lightsPart);
+                            area.add (other);
 
-                        auto repainted = full (before);
-                        paint (repainted, area, lit);
+                            // Above pixel scale 1 the renderer tests a clip by its bounds alone and
+                            // fills the segments as paths, whose edges it rounds where the clip's
+                            // right edge cuts them: there the panel repaints the whole meter, and
+                            // this checks the lights alone.
+                            const auto right = area.getBounds().getRight();
+                            if (scale > 1 && (! other.isEmpty() || (right > lights.getX() && right < lights.getRight())))
+                                continue;
 
-                        // The new level inside what was repainted, the old one elsewhere.
-                        auto expectedThere = full (before);
-                        const auto device = area * scale;
-                        for (int y = device.getY(); y < device.getBottom(); ++y)
-                            for (int x = device.getX(); x < device.getRight(); ++x)
-                                expectedThere.setPixelAt (x, y, expected.getPixelAt (x, y));
+                            auto repainted = fullPaints[(size_t) before].createCopy();
+                            paint (repainted, area, lit);
 
-                        EXPECT_TRUE (lookTest::samePixels (repainted, expectedThere))
-                            << meter.toString() << " at scale " << scale << ", " << before << " -> " << lit << " lit, repaint " << area.toString();
-                    }
+                            // The new level inside what was repainted, the old one elsewhere.
+                            auto expectedThere = fullPaints[(size_t) before].createCopy();
+                            for (const auto& part : area)
+                            {
+                                const auto device = part * scale;
+                                for (int y = device.getY(); y < device.getBottom(); ++y)
+                                    for (int x = device.getX(); x < device.getRight(); ++x)
+                                        expectedThere.setPixelAt (x, y, expected.getPixelAt (x, y));
+                            }
+
+                            EXPECT_TRUE (lookTest::samePixels (repainted, expectedThere))
+                                << meter.toString() << " at scale " << scale << ", " << before << " -> " << lit
+                                << " lit, repaint " << lightsPart.toString() << " and " << other.toString();
+                        }
             }
         }
 }
