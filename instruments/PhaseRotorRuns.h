@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <utility>
 
-// The loop that continues PhaseRotor runs, inline so that it is compiled for its caller's target
-// (and so for each of a QUOR_VECTOR_LOOPS function's variants).
+// The loops that continue PhaseRotor runs, inline so that they are compiled for their caller's
+// target (and so for each of a QUOR_VECTOR_LOOPS function's variants).
 namespace rotor_lanes
 {
 typedef double Quad __attribute__ ((vector_size (4 * sizeof (double))));
@@ -36,11 +36,17 @@ struct Lanes
 
     // One eight-float store, which a later eight-float load of the same samples can take over
     // without waiting for it to reach the cache.
+    void narrowTo (EightFloats& to) const noexcept
+    {
+        to = __builtin_shufflevector (__builtin_convertvector (lo, QuadFloats), __builtin_convertvector (hi, QuadFloats),
+                                      0, 1, 2, 3, 4, 5, 6, 7);
+    }
+
     void storeTo (float* to) const noexcept
     {
-        const auto narrow = __builtin_shufflevector (__builtin_convertvector (lo, QuadFloats),
-                                                     __builtin_convertvector (hi, QuadFloats), 0, 1, 2, 3, 4, 5, 6, 7);
-        std::memcpy (to, &narrow, sizeof (EightFloats));
+        EightFloats narrowed;
+        narrowTo (narrowed);
+        std::memcpy (to, &narrowed, sizeof (EightFloats));
     }
 };
 
@@ -60,11 +66,15 @@ inline void rotate (Lanes& c, Lanes& s, double strideCos, double strideSin) noex
 }
 
 // The first `length` (< 8) of eight samples.
-template <typename Sample>
-inline void storePart (const Lanes& l, Sample* to, int length) noexcept
+template <typename Sample, typename Eight>
+inline void storePart (const Eight& eight, Sample* to, int length) noexcept
 {
     alignas (32) Sample all[PhaseRotor::lanes];
-    l.storeTo (all);
+
+    if constexpr (std::is_same_v<Eight, Lanes>)
+        eight.storeTo (all);
+    else
+        std::memcpy (all, &eight, sizeof (all));
 
     for (int k = 0; k < length; ++k)
         to[k] = all[k];
@@ -82,20 +92,18 @@ inline void advance (Lanes& c, Lanes& s, int length, double strideCos, double st
     c = Lanes::load (cosines + length);
     s = Lanes::load (sines + length);
 }
-} // namespace rotor_lanes
 
-// Continues the runs of `count` rotors by n samples: sinOut[i][k], and cosOut[i][k] for the rotors
-// whose bit is set in withCos, for k in [0, n), as PhaseRotor::next gives them. The rotors' samples
-// stay in registers for the whole call and are stored eight at a time, where the output's own eights
-// begin.
-template <std::size_t count, unsigned withCos, typename Sample>
-inline void runRotors (PhaseRotor* rotors, Sample* const* sinOut, Sample* const* cosOut, int n) noexcept
+// Continues the runs of `count` rotors by n samples, eight at a time: each eight of every rotor
+// goes to eachGroup (k, length, cosines, sines), then rotor by rotor to eachRotor (k, length, i,
+// cosine, sine) just before that rotor moves on; samples k .. k + length - 1 are the first `length`
+// of the eight (length is 8 but for a rest at the end). The samples stay in registers for the whole
+// call, each step unrolled over the rotors with constant indices.
+template <std::size_t count, typename EachGroup, typename EachRotor>
+inline void stepRotors (PhaseRotor* rotors, int n, EachGroup&& eachGroup, EachRotor&& eachRotor) noexcept
 {
-    using namespace rotor_lanes;
     constexpr int lanes = PhaseRotor::lanes;
     const int groups = n / lanes, rest = n % lanes;
 
-    // Each step for every rotor, unrolled with constant indices so the samples stay in registers.
     const auto forEachRotor = [] (auto&& step)
     {
         [&]<std::size_t... i> (std::index_sequence<i...>) { (step (std::integral_constant<std::size_t, i> {}), ...); }
@@ -115,26 +123,20 @@ inline void runRotors (PhaseRotor* rotors, Sample* const* sinOut, Sample* const*
 
     for (int g = 0; g < groups; ++g)
     {
+        eachGroup (g * lanes, lanes, c, s);
         forEachRotor ([&] (auto i)
         {
-            s[i].storeTo (sinOut[i] + g * lanes);
-
-            if constexpr (((withCos >> i) & 1u) != 0)
-                c[i].storeTo (cosOut[i] + g * lanes);
-
+            eachRotor (g * lanes, lanes, i, c[i], s[i]);
             rotate (c[i], s[i], strideCos[i], strideSin[i]);
         });
     }
 
     if (rest != 0)
     {
+        eachGroup (groups * lanes, rest, c, s);
         forEachRotor ([&] (auto i)
         {
-            storePart (s[i], sinOut[i] + groups * lanes, rest);
-
-            if constexpr (((withCos >> i) & 1u) != 0)
-                storePart (c[i], cosOut[i] + groups * lanes, rest);
-
+            eachRotor (groups * lanes, rest, i, c[i], s[i]);
             advance (c[i], s[i], rest, strideCos[i], strideSin[i]);
         });
     }
@@ -144,4 +146,64 @@ inline void runRotors (PhaseRotor* rotors, Sample* const* sinOut, Sample* const*
         c[i].storeTo (rotors[i].runCos.data());
         s[i].storeTo (rotors[i].runSin.data());
     });
+}
+} // namespace rotor_lanes
+
+// Continues the runs of `count` rotors by n samples: sinOut[i][k], and cosOut[i][k] for the rotors
+// whose bit is set in withCos, for k in [0, n), as PhaseRotor::next gives them. The samples are
+// stored eight at a time, where the output's own eights begin.
+template <std::size_t count, unsigned withCos, typename Sample>
+inline void runRotors (PhaseRotor* rotors, Sample* const* sinOut, Sample* const* cosOut, int n) noexcept
+{
+    using namespace rotor_lanes;
+
+    stepRotors<count> (rotors, n, [] (int, int, const Lanes*, const Lanes*) {},
+                       [&] (int k, int length, auto i, const Lanes& c, const Lanes& s)
+    {
+        constexpr bool cosToo = ((withCos >> i) & 1u) != 0;
+
+        if (length == PhaseRotor::lanes)
+        {
+            s.storeTo (sinOut[i] + k);
+
+            if constexpr (cosToo)
+                c.storeTo (cosOut[i] + k);
+        }
+        else
+        {
+            storePart (s, sinOut[i] + k, length);
+
+            if constexpr (cosToo)
+                storePart (c, cosOut[i] + k, length);
+        }
+    });
+}
+
+// Continues the runs of `count` rotors by n samples and makes out[k] for k in [0, n) from them eight
+// samples at a time: eight (sines, cosines, made) gets the rotors' eight samples (one EightFloats per
+// rotor) and sets the eight outputs; at the end it may get samples past n, whose outputs are
+// dropped. The rotors' samples go from register to register, without a trip through memory.
+template <std::size_t count, typename Eight>
+inline void runRotorsInto (PhaseRotor* rotors, float* out, int n, Eight&& eight) noexcept
+{
+    using namespace rotor_lanes;
+
+    stepRotors<count> (rotors, n, [&] (int k, int length, const Lanes* c, const Lanes* s)
+    {
+        EightFloats sines[count], cosines[count];
+
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            s[i].narrowTo (sines[i]);
+            c[i].narrowTo (cosines[i]);
+        }
+
+        EightFloats made;
+        eight (sines, cosines, made);
+
+        if (length == PhaseRotor::lanes)
+            std::memcpy (out + k, &made, sizeof (made));
+        else
+            storePart (made, out + k, length);
+    }, [] (int, int, auto, const Lanes&, const Lanes&) {});
 }

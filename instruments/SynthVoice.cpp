@@ -314,9 +314,7 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
             break;
 
         case InstrumentId::pureSine:
-            runRotors<1, 0u> (r.data(), sinOut, cosOut, n);
-            for (int k = 0; k < n; ++k)
-                out[k] = s0[k] * 0.9f;
+            runRotorsInto<1> (r.data(), out, n, [] (const auto* s, const auto*, auto& made) { made = s[0] * 0.9f; });
             break;
 
         case InstrumentId::triangle:

@@ -217,3 +217,39 @@ TEST (Oscillators, RotorsSteppedTogetherGiveTheirOwnRuns)
         }
     }
 }
+
+// Made from rotors eight samples at a time, every output sample comes from those rotors' own samples
+// of its position, and nothing is written past the samples asked for.
+TEST (Oscillators, OutputsMadeFromRotorsTakeTheirSamplesWhateverTheSplit)
+{
+    constexpr int guard = 16;
+    constexpr float untouched = -7.0f;
+
+    for (int first = 0; first < PhaseRotor::lanes; ++first)
+    {
+        std::array<PhaseRotor, 2> rotors;
+        rotors[0].setStep (0.02);
+        rotors[0].seed (1.0 + first);
+        rotors[1].setStep (0.3);
+        rotors[1].seed (2.0);
+        const RunByDefinition sines (rotors[0], totalOf (first)), cosines (rotors[1], totalOf (first));
+        std::vector<float> out;
+        int position = 0;
+
+        for (size_t split = 0; split <= oddSplits.size(); ++split)
+        {
+            const int n = split == 0 ? first : oddSplits[split - 1];
+            out.assign ((size_t) (n + guard), untouched);
+            runRotorsInto<2> (rotors.data(), out.data(), n, [] (const auto* s, const auto* c, auto& made) { made = s[0] - c[1]; });
+
+            for (int k = 0; k < n + guard; ++k)
+            {
+                const auto at = static_cast<size_t> (position + k);
+                const float expected = k < n ? static_cast<float> (sines.sines[at]) - static_cast<float> (cosines.cosines[at]) : untouched;
+                ASSERT_EQ (out[(size_t) k], expected) << first << " " << k;
+            }
+
+            position += n;
+        }
+    }
+}
