@@ -53,6 +53,20 @@ namespace
         }
     }
 
+    constexpr float percentFontHeight = 17.0f;
+
+    // The rows the percentage's ink can reach: drawEmbossedText centres the line (ascent plus
+    // descent, the font's height) in the bar and draws it at drops of 0 to 2 px; the glyphs stay
+    // inside the line, but for the renderer's vertical hinting and rounding of their place, within
+    // a pixel or two.
+    juce::Range<int> percentTextRows (int barHeight)
+    {
+        constexpr float slack = 3.0f, deepestDrop = 2.0f;
+        const auto top = ((float) barHeight - percentFontHeight) * 0.5f;
+        const juce::Range<int> rows ((int) std::floor (top - slack), (int) std::ceil (top + percentFontHeight + deepestDrop + slack));
+        return rows.getIntersectionWith ({ 0, barHeight });
+    }
+
     // The thumb's glow, a blur of radius 8 of its outline, in an area 32 px wide that starts 16 px
     // left of the pixel the thumb's centre lies in. It is kept for each sub-pixel offset of the
     // centre in that area (in 1/256 px, the renderer's own precision): 16 * 256 to 17 * 256.
@@ -194,7 +208,7 @@ const MorphBar::PercentLabel& MorphBar::percentLabel (float value)
     auto& label = recentLabels[newestLabel];
     label.value = value;
     label.text = morphPercentText (value);
-    label.width = getStringWidth (makeFont (17.0f, true), label.text);
+    label.width = getStringWidth (makeFont (percentFontHeight, true), label.text);
     return label;
 }
 
@@ -212,7 +226,8 @@ void MorphBar::repaintChangedValue()
 
     const auto newWidth = percentLabel (value).width;
     const auto textWidth = (int) std::ceil (juce::jmax (newWidth, percentLabel (repaintedPercent).width));
-    repaint ((getWidth() - textWidth) / 2 - 4, 0, textWidth + 8, getHeight());
+    const auto rows = percentTextRows (getHeight());
+    repaint ((getWidth() - textWidth) / 2 - 4, rows.getStart(), textWidth + 8, rows.getLength());
 
     repaintedPercent = value;
 }
@@ -291,7 +306,7 @@ void MorphBar::paint (juce::Graphics& g)
         }
     }
 
-    g.setFont (makeFont (17.0f, true));
+    g.setFont (makeFont (percentFontHeight, true));
     drawEmbossedText (g, percentLabel (value).text, bounds, juce::Justification::centred);
 
     drawEndLetters (g, w, h);

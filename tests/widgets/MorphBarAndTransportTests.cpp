@@ -1,5 +1,6 @@
 #include "WidgetTestSupport.h"
 
+#include "support/RepaintRecorder.h"
 #include "ui/MorphBar.h"
 #include "ui/Palette.h"
 #include "ui/TransportButton.h"
@@ -239,4 +240,56 @@ TEST_F (MorphBarFixture, ANonFiniteValueShowsAsZero)
     juce::Image image (juce::Image::ARGB, bar.getWidth(), bar.getHeight(), true);
     juce::Graphics g (image);
     bar.paint (g);
+}
+
+TEST_F (MorphBarFixture, ATickRepaintsEveryPixelTheNewValueChanges)
+{
+    // Each tick repaints the fill up to the farther of the two thumbs and the rows of the
+    // percentage: outside that region a full paint of the new value is byte for byte the full paint
+    // of the value before. A sweep over the whole bar (every width of the text), back in bigger
+    // steps, and jumps, at the editor's size and another.
+    setParameterValue (*processor, "autoSweep", 1.0f);
+
+    std::vector<double> values;
+    for (double v = 0.0; v <= 100.0; v += 0.37)
+        values.push_back (v);
+    for (double v = 100.0; v >= 0.0; v -= 1.3)
+        values.push_back (v);
+    for (const double v : { 9.94, 9.96, 99.94, 99.96, 100.0, 50.0, 3.0, 97.0, 0.0, 100.0, 12.34, 88.8, 0.02, 1.49, 1.6 })
+        values.push_back (v);
+
+    for (const auto size : { juce::Rectangle<int> (298, 44), juce::Rectangle<int> (400, 40) })
+    {
+        processor->liveMorphPercent = 0.0;
+        bar.setBounds (size);
+        RepaintRecorder window (bar);
+        const auto fullPaint = [&] {
+            juce::Image image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+            window.paintRegion (image, { image.getBounds() });
+            return image;
+        };
+        auto before = fullPaint();
+        bar.repaintChangedValue();
+        window.takeDirtyRegion();
+
+        int wrong = 0;
+        for (const auto v : values)
+        {
+            processor->liveMorphPercent = v;
+            bar.repaintChangedValue();
+            const auto region = window.takeDirtyRegion();
+            const auto now = fullPaint();
+
+            int changedOutside = 0;
+            for (int y = 0; y < now.getHeight(); ++y)
+                for (int x = 0; x < now.getWidth(); ++x)
+                    if (! region.containsPoint ({ x, y }) && now.getPixelAt (x, y) != before.getPixelAt (x, y))
+                        ++changedOutside;
+
+            if (changedOutside != 0 && ++wrong <= 5)
+                ADD_FAILURE() << size.toString() << ": " << v << " % changes " << changedOutside << " pixels outside the repaint";
+            before = now;
+        }
+        EXPECT_EQ (wrong, 0) << size.toString();
+    }
 }
