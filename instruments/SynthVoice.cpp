@@ -257,8 +257,16 @@ int advanceOrganPhase (SynthVoice& voice, int maxLength, const double* lfoSine, 
     return steps;
 }
 
+// The envelope's next n values. While it holds its sustain they are its level (1 times the level,
+// as applyTo makes them), and applyTo would leave it as it is.
 void fillEnvelope (VoiceEnvelope& envelope, float* out, int n) noexcept
 {
+    if (const float level = envelope.steadyGain(); level >= 0.0f)
+    {
+        std::fill (out, out + n, level);
+        return;
+    }
+
     std::fill (out, out + n, 1.0f);
     envelope.applyTo (out, n);
 }
