@@ -31,14 +31,20 @@ inline std::uint32_t bitsOf (float x) noexcept
     return std::bit_cast<std::uint32_t> (x);
 }
 
-// The next n values of a smoothed value, as n calls of getNextValue() give them.
-void nextValues (juce::SmoothedValue<float>& value, float* out, int n) noexcept
+// The next n values of a smoothed value that is smoothing, as n calls of getNextValue() give them.
+[[gnu::noinline]] void smoothedValues (juce::SmoothedValue<float>& value, float* out, int n) noexcept
+{
+    for (int k = 0; k < n; ++k)
+        out[k] = value.getNextValue();
+}
+
+// The next n values of a smoothed value: while it is not smoothing, its target n times.
+inline void nextValues (juce::SmoothedValue<float>& value, float* out, int n) noexcept
 {
     if (! value.isSmoothing())
         std::fill (out, out + n, value.getTargetValue());
     else
-        for (int k = 0; k < n; ++k)
-            out[k] = value.getNextValue();
+        smoothedValues (value, out, n);
 }
 
 #if QUOR_REVERB_LANES
@@ -497,10 +503,59 @@ void BlockReverb::processChannelOneByOne (int channel, const float* input, const
     run = written == 0 ? std::min (run + n, longestLine[(size_t) channel]) : 0;
 }
 
+// The stereo mix: each channel's reverb times wet1, the other's times wet2, plus the dry signal; one
+// value per gain while none is smoothing, else the gains' next values.
+void BlockReverb::mixStereo (float* l, float* r, const float* outLeft, const float* outRight, int n) noexcept
+{
+    if (! dryGain.isSmoothing() && ! wetGain1.isSmoothing() && ! wetGain2.isSmoothing())
+    {
+        const float dry = dryGain.getTargetValue(), wet1 = wetGain1.getTargetValue(), wet2 = wetGain2.getTargetValue();
+
+        for (int k = 0; k < n; ++k)
+        {
+            l[k] = outLeft[k] * wet1 + outRight[k] * wet2 + l[k] * dry;
+            r[k] = outRight[k] * wet1 + outLeft[k] * wet2 + r[k] * dry;
+        }
+
+        return;
+    }
+
+    float dry[chunkLength], wet1[chunkLength], wet2[chunkLength];
+    nextValues (dryGain, dry, n);
+    nextValues (wetGain1, wet1, n);
+    nextValues (wetGain2, wet2, n);
+
+    for (int k = 0; k < n; ++k)
+    {
+        l[k] = outLeft[k] * wet1[k] + outRight[k] * wet2[k] + l[k] * dry[k];
+        r[k] = outRight[k] * wet1[k] + outLeft[k] * wet2[k] + r[k] * dry[k];
+    }
+}
+
+// The mono mix: the reverb times wet1 plus the dry signal (wet2 is not used and does not move on).
+void BlockReverb::mixMono (float* s, const float* output, int n) noexcept
+{
+    if (! dryGain.isSmoothing() && ! wetGain1.isSmoothing())
+    {
+        const float dry = dryGain.getTargetValue(), wet1 = wetGain1.getTargetValue();
+
+        for (int k = 0; k < n; ++k)
+            s[k] = output[k] * wet1 + s[k] * dry;
+
+        return;
+    }
+
+    float dry[chunkLength], wet1[chunkLength];
+    nextValues (dryGain, dry, n);
+    nextValues (wetGain1, wet1, n);
+
+    for (int k = 0; k < n; ++k)
+        s[k] = output[k] * wet1[k] + s[k] * dry[k];
+}
+
 void BlockReverb::processStereo (float* left, float* right, int numSamples) noexcept
 {
     alignas (16) float input[chunkLength], outLeft[chunkLength], outRight[chunkLength];
-    float dry[chunkLength], wet1[chunkLength], wet2[chunkLength];
     float* const outputs[] = { outLeft, outRight };
     ChunkControls controls;
     const int chunk = chunkSize();
@@ -516,22 +571,13 @@ void BlockReverb::processStereo (float* left, float* right, int numSamples) noex
 
         controls.take (damping, feedback, n);
         processChannels (0, 2, input, controls, outputs, n);
-        nextValues (dryGain, dry, n);
-        nextValues (wetGain1, wet1, n);
-        nextValues (wetGain2, wet2, n);
-
-        for (int k = 0; k < n; ++k)
-        {
-            l[k] = outLeft[k] * wet1[k] + outRight[k] * wet2[k] + l[k] * dry[k];
-            r[k] = outRight[k] * wet1[k] + outLeft[k] * wet2[k] + r[k] * dry[k];
-        }
+        mixStereo (l, r, outLeft, outRight, n);
     }
 }
 
 void BlockReverb::processMono (float* samples, int numSamples) noexcept
 {
     alignas (16) float input[chunkLength], output[chunkLength];
-    float dry[chunkLength], wet1[chunkLength];
     float* const outputs[] = { output };
     ChunkControls controls;
     const int chunk = chunkSize();
@@ -546,10 +592,6 @@ void BlockReverb::processMono (float* samples, int numSamples) noexcept
 
         controls.take (damping, feedback, n);
         processChannels (0, 1, input, controls, outputs, n);
-        nextValues (dryGain, dry, n);
-        nextValues (wetGain1, wet1, n);
-
-        for (int k = 0; k < n; ++k)
-            s[k] = output[k] * wet1[k] + s[k] * dry[k];
+        mixMono (s, output, n);
     }
 }

@@ -65,6 +65,8 @@ private:
     void processChannels (int firstChannel, int channels, const float* input, const ChunkControls&, float* const* outputs, int n) noexcept;
     void processChannelsInLanes (int firstChannel, int channels, const float* input, const ChunkControls&, float* const* outputs, int n) noexcept;
     void processChannelOneByOne (int channel, const float* input, const ChunkControls&, float* output, int n) noexcept;
+    void mixStereo (float* left, float* right, const float* outLeft, const float* outRight, int n) noexcept;
+    void mixMono (float* samples, const float* output, int n) noexcept;
 
     Kernel kernel;
     Parameters parameters;
