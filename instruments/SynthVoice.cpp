@@ -277,6 +277,8 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
 {
     alignas (32) float s0[chunkSize], c0[chunkSize], s1[chunkSize], c1[chunkSize], s2[chunkSize], c2[chunkSize];
     alignas (32) float s3[chunkSize], m[chunkSize];
+    // Rotors step in twos (or alone with their cosines): more of them at once no longer fit the
+    // vector registers.
     float* const sinOut[] { s0, s1, s2, s3 };
     float* const cosOut[] { c0, c1, c2 };
 
@@ -342,7 +344,8 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
 
         case InstrumentId::ePiano:
         {
-            runRotors<3, 1u> (r.data(), sinOut, cosOut, n);
+            runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
+            runRotors<2, 0u> (r.data() + 1, sinOut + 1, cosOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
             const float bellDepth = 0.55f * v * v + 0.15f;
 
@@ -355,12 +358,14 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
         }
 
         case InstrumentId::strings:
-            runRotors<3, 7u> (r.data(), sinOut, cosOut, n);
+            runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
+            runRotors<2, 3u> (r.data() + 1, sinOut + 1, cosOut + 1, n);
             mixBandLimitedSaws (voice.partials, 3, sinOut, cosOut, 0.42f, out, n);
             break;
 
         case InstrumentId::bells:
-            runRotors<4, 0u> (r.data(), sinOut, cosOut, n);
+            runRotors<2, 0u> (r.data(), sinOut, cosOut, n);
+            runRotors<2, 0u> (r.data() + 2, sinOut + 2, cosOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
 
             for (int k = 0; k < n; ++k)
@@ -369,7 +374,8 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
 
         default: // Warm Pad
         {
-            runRotors<3, 1u> (r.data(), sinOut, cosOut, n);
+            runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
+            runRotors<2, 0u> (r.data() + 1, sinOut + 1, cosOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
             const float brightness = 0.14f * v;
 
