@@ -158,7 +158,7 @@ OutputDisplayAreas::OutputDisplayAreas (const OutputDisplayGeometry& geometryToU
       meter (controls.meter.getX() - 4, controls.meter.getY(), controls.meter.getWidth() + 8, controls.meter.getHeight() + 13),
       lcd (geometryToUse.lcd.getSmallestIntegerContainer()),
       strip (geometryToUse.strip.getSmallestIntegerContainer().expanded (stripGlowReach)),
-      history (geometryToUse.historyTitle.getUnion (geometryToUse.historyRow).getSmallestIntegerContainer()),
+      history (geometryToUse.historyRow.getSmallestIntegerContainer()),
       meterLights (ledMeterLightsArea (controls.meter)),
       geometry (geometryToUse)
 {
@@ -353,14 +353,15 @@ void paintOutputPanelDisplay (juce::Graphics& g,
         }
     }
 
-    if (g.clipRegionIntersects (areas.history))
+    if (g.clipRegionIntersects (geometry.historyTitle.getSmallestIntegerContainer()))
     {
         g.setColour (kTextMuted);
         g.setFont (makeFont (11.0f, true));
         g.drawText ("HISTORY", geometry.historyTitle, juce::Justification::centredLeft, true);
-
-        drawHistory (g, processor, geometry.historyRow);
     }
+
+    if (g.clipRegionIntersects (areas.history))
+        drawHistory (g, processor, geometry.historyRow);
 }
 
 } // namespace ui

@@ -48,7 +48,7 @@ struct OutputDisplayControls
 
 // The parts of the display that change apart from each other, each with what its drawing reaches
 // beyond it: the knob captions, the meter with its label, the LCD (whose glowing note name stays
-// inside it), the strip and the history.
+// inside it), the strip and the history's row (its title never changes).
 struct OutputDisplayAreas
 {
     OutputDisplayAreas (const OutputDisplayGeometry& geometry, const OutputDisplayControls& controls);

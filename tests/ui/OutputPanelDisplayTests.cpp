@@ -73,7 +73,15 @@ struct DisplayFixture : ::testing::Test
     juce::Image paint (int scale = 1)
     {
         juce::Image image (juce::Image::ARGB, 251 * scale, 262 * scale, true);
+        paintInto (image, image.getBounds(), scale);
+        return image;
+    }
+
+    // Paints into the image (the panel as big as the image at scale 1) within the clip.
+    void paintInto (juce::Image& image, juce::Rectangle<int> clip, int scale = 1)
+    {
         juce::Graphics g (image);
+        g.reduceClipRegion (clip);
         g.addTransform (juce::AffineTransform::scale ((float) scale));
         OutputDisplayControls controls;
         controls.transposeKnob = { 20, 40, 50, 50 };
@@ -81,7 +89,6 @@ struct DisplayFixture : ::testing::Test
         controls.meter = { 200, 30, 12, 60 };
         controls.showsBuiltInSound = processor.useBuiltInSound;
         paintOutputPanelDisplay (g, processor, image.getBounds(), controls, levelHold);
-        return image;
     }
 
     QuorAudioProcessor processor;
@@ -201,5 +208,31 @@ TEST_F (DisplayFixture, TheGlowingNoteNameStaysInsideTheLcd)
                 EXPECT_EQ (changedRows, 0) << midiNoteName (note) << ", side " << side << ", scale " << scale;
                 EXPECT_GT (changedLcdRows, 20 * scale) << midiNoteName (note) << ", side " << side << ", scale " << scale;
             }
+    }
+}
+
+TEST_F (DisplayFixture, ANewEventRepaintsTheHistoryRowAlone)
+{
+    // Painted over the frame before, the history's row alone shows byte for byte what a full paint
+    // shows after each new event (notes of both scales, low and high, with their velocities, and
+    // rests), from the first event to a full row and beyond.
+    const auto row = OutputDisplayAreas (OutputDisplayGeometry (251, 262), {}).history;
+    EXPECT_EQ (row, juce::Rectangle<int> (0, 228, 251, 28));
+
+    auto before = paint();
+    for (uint32_t count = 1; count <= 40; ++count)
+    {
+        const int k = (int) count;
+        const int entry = k % 7 == 3 ? ((k % 6) | (1 << 9) | ((k & 1) << 8))
+                                     : (((k * 37) % 128) | ((k & 1) << 8) | (((k * 29) % 128) << 10));
+        processor.eventRing[(count - 1) % QuorAudioProcessor::eventRingSize] = entry;
+        processor.eventCount = count;
+
+        const auto full = paint();
+        auto repainted = before.createCopy();
+        repainted.clear (row);
+        paintInto (repainted, row);
+        EXPECT_TRUE (lookTest::samePixels (repainted, full)) << count << " events";
+        before = full;
     }
 }
