@@ -38,17 +38,16 @@ void labelWithInstrument (benchmark::State& state, int instrument)
 }
 
 // 32 sounding voices of one instrument (notes 40..71: every saw at its full nine partials), at
-// 48 kHz in stereo blocks of one size; voices whose piano sample ran out are started again.
+// 48 kHz in stereo blocks; voices whose piano sample ran out are started again.
 struct ThirtyTwoVoices
 {
-    ThirtyTwoVoices (int instrumentToPlay, int samplesPerBlock)
-        : instrument (instrumentToPlay), buffer (2, samplesPerBlock)
+    explicit ThirtyTwoVoices (int instrumentToPlay) : instrument (instrumentToPlay)
     {
         synth.prepareSynth (rate);
         midi.ensureSize (4096);
     }
 
-    void renderBlock()
+    void renderBlock (juce::AudioBuffer<float>& buffer)
     {
         midi.clear();
         int note = 40;
@@ -65,15 +64,14 @@ struct ThirtyTwoVoices
     // 15 s of audio: the steady state of held notes. Every envelope has reached its sustain and every
     // oscillator phase has wrapped at least once, which moves where the oscillators' vector groups
     // fall against the blocks.
-    void playIntoSteadyState()
+    void playIntoSteadyState (juce::AudioBuffer<float>& buffer)
     {
         for (int done = 0; done < static_cast<int> (15.0 * rate); done += buffer.getNumSamples())
-            renderBlock();
+            renderBlock (buffer);
     }
 
     int instrument;
     BuiltInSynth synth;
-    juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
 };
 
@@ -86,11 +84,12 @@ void renderThirtyTwoVoices (benchmark::State& state)
     labelWithInstrument (state, instrument);
     juce::ScopedNoDenormals noDenormals; // as the processor renders
 
-    ThirtyTwoVoices voices (instrument, samples);
-    voices.playIntoSteadyState();
+    ThirtyTwoVoices voices (instrument);
+    juce::AudioBuffer<float> buffer (2, samples);
+    voices.playIntoSteadyState (buffer);
 
     for (auto _ : state)
-        voices.renderBlock();
+        voices.renderBlock (buffer);
 
     setRealTimeCounter (state, samples / rate);
 }
@@ -100,9 +99,10 @@ BENCHMARK (renderThirtyTwoVoices)
     ->Unit (benchmark::kMicrosecond);
 
 // What 32-sample blocks cost per sample over 512-sample blocks, measured so that other load on the
-// machine slows both alike: two players of the same instrument take turns of 4096 samples (128
-// small blocks, or 8 large ones), each turn timed on the thread's CPU clock, and the medians of the
-// turns are compared. smallOverLarge is that ratio.
+// machine slows both alike: one player renders turns of 4096 samples, in 128 small blocks and in 8
+// large ones by turns (its output is the same at every block size), each turn timed on the thread's
+// CPU clock; smallOverLarge is the tenth percentile of the small turns over that of the large ones
+// (the turns least disturbed by other work: a median jumps with the share of disturbed turns).
 double threadSeconds()
 {
     timespec now {};
@@ -116,9 +116,9 @@ void smallBlockCostRatio (benchmark::State& state)
     labelWithInstrument (state, instrument);
     juce::ScopedNoDenormals noDenormals;
 
-    ThirtyTwoVoices small (instrument, 32), large (instrument, 512);
-    small.playIntoSteadyState();
-    large.playIntoSteadyState();
+    ThirtyTwoVoices voices (instrument);
+    juce::AudioBuffer<float> small (2, 32), large (2, 512);
+    voices.playIntoSteadyState (large);
     std::vector<double> smallTurns, largeTurns;
     smallTurns.reserve (1 << 16);
     largeTurns.reserve (1 << 16);
@@ -128,12 +128,12 @@ void smallBlockCostRatio (benchmark::State& state)
         const double start = threadSeconds();
 
         for (int block = 0; block < 128; ++block)
-            small.renderBlock();
+            voices.renderBlock (small);
 
         const double middle = threadSeconds();
 
         for (int block = 0; block < 8; ++block)
-            large.renderBlock();
+            voices.renderBlock (large);
 
         const double end = threadSeconds();
 
@@ -144,14 +144,15 @@ void smallBlockCostRatio (benchmark::State& state)
         }
     }
 
-    const auto median = [] (std::vector<double>& turns)
+    const auto tenthPercentile = [] (std::vector<double>& turns)
     {
-        std::nth_element (turns.begin(), turns.begin() + static_cast<std::ptrdiff_t> (turns.size() / 2), turns.end());
-        return turns[turns.size() / 2];
+        const auto tenth = turns.begin() + static_cast<std::ptrdiff_t> (turns.size() / 10);
+        std::nth_element (turns.begin(), tenth, turns.end());
+        return *tenth;
     };
 
     if (! smallTurns.empty())
-        state.counters["smallOverLarge"] = median (smallTurns) / median (largeTurns);
+        state.counters["smallOverLarge"] = tenthPercentile (smallTurns) / tenthPercentile (largeTurns);
 
     setRealTimeCounter (state, 2.0 * 4096.0 / rate);
 }
