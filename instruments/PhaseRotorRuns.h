@@ -34,14 +34,15 @@ struct Lanes
         std::memcpy (to + 4, &hi, sizeof (Quad));
     }
 
-    // One eight-float store, which a later eight-float load of the same samples can take over
-    // without waiting for it to reach the cache.
+    // The eight samples rounded to float, in one vector.
     void narrowTo (EightFloats& to) const noexcept
     {
         to = __builtin_shufflevector (__builtin_convertvector (lo, QuadFloats), __builtin_convertvector (hi, QuadFloats),
                                       0, 1, 2, 3, 4, 5, 6, 7);
     }
 
+    // One eight-float store, which a later eight-float load of the same samples can take over
+    // without waiting for it to reach the cache.
     void storeTo (float* to) const noexcept
     {
         EightFloats narrowed;
