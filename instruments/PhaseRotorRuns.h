@@ -180,12 +180,13 @@ inline void runRotors (PhaseRotor* rotors, Sample* const* sinOut, Sample* const*
     });
 }
 
-// Continues the runs of `count` rotors by n samples and makes out[k] for k in [0, n) from them eight
-// samples at a time: eight (sines, cosines, made) gets the rotors' eight samples (one EightFloats per
-// rotor) and sets the eight outputs; at the end it may get samples past n, whose outputs are
-// dropped. The rotors' samples go from register to register, without a trip through memory.
-template <std::size_t count, typename Eight>
-inline void runRotorsInto (PhaseRotor* rotors, float* out, int n, Eight&& eight) noexcept
+// Continues the runs of `count` rotors by n samples and makes an output for each sample from them
+// eight samples at a time: eight (sines, cosines, made) gets the rotors' eight samples (one
+// EightFloats per rotor) and sets the eight outputs, and put (k, length, made) takes the outputs of
+// samples k .. k + length - 1 (length is 8 but for a rest at the end, whose other outputs are
+// dropped). The rotors' samples go from register to register, without a trip through memory.
+template <std::size_t count, typename Eight, typename Put>
+inline void runRotorsMaking (PhaseRotor* rotors, int n, Eight&& eight, Put&& put) noexcept
 {
     using namespace rotor_lanes;
 
@@ -201,10 +202,21 @@ inline void runRotorsInto (PhaseRotor* rotors, float* out, int n, Eight&& eight)
 
         EightFloats made;
         eight (sines, cosines, made);
+        put (k, length, made);
+    }, [] (int, int, auto, const Lanes&, const Lanes&) {});
+}
 
+// runRotorsMaking that stores the outputs in out[0 .. n).
+template <std::size_t count, typename Eight>
+inline void runRotorsInto (PhaseRotor* rotors, float* out, int n, Eight&& eight) noexcept
+{
+    using namespace rotor_lanes;
+
+    runRotorsMaking<count> (rotors, n, eight, [out] (int k, int length, const EightFloats& made)
+    {
         if (length == PhaseRotor::lanes)
             std::memcpy (out + k, &made, sizeof (made));
         else
             storePart (made, out + k, length);
-    }, [] (int, int, auto, const Lanes&, const Lanes&) {});
+    });
 }

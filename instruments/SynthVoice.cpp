@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 static_assert (InstrumentId::piano == pianoInstrumentId && InstrumentId::bells == numInstruments - 1);
 
@@ -271,17 +273,85 @@ void fillEnvelope (VoiceEnvelope& envelope, float* out, int n) noexcept
     envelope.applyTo (out, n);
 }
 
-// One pass of an oscillator instrument over at most maxLength samples, inside one segment; returns
-// the samples written.
-QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int maxLength) noexcept
+// Where an oscillator pass's samples go: stored as they are...
+struct StoreSamples
 {
-    alignas (32) float s0[chunkSize], c0[chunkSize], s1[chunkSize], c1[chunkSize], s2[chunkSize], c2[chunkSize];
-    alignas (32) float s3[chunkSize], m[chunkSize];
-    // Rotors step in twos (or alone with their cosines): more of them at once no longer fit the
-    // vector registers.
-    float* const sinOut[] { s0, s1, s2, s3 };
-    float* const cosOut[] { c0, c1, c2 };
+    float* out;
 
+    StoreSamples shifted (int by) const noexcept { return { out + by }; }
+    void operator() (int k, float x) const noexcept { out[k] = x; }
+
+    void eight (int k, int length, const rotor_lanes::EightFloats& x) const noexcept
+    {
+        if (length == PhaseRotor::lanes)
+            std::memcpy (out + k, &x, sizeof (x));
+        else
+            rotor_lanes::storePart (x, out + k, length);
+    }
+};
+
+// ... or, for a voice holding its sustain, times its level (as its envelope applies it) and its gain,
+// added to the dry bus and (times the send level) to the send bus.
+struct AddSamplesToBuses
+{
+    float* dry;
+    float* send;
+    float level, scale, sendLevel;
+
+    AddSamplesToBuses shifted (int by) const noexcept { return { dry + by, send + by, level, scale, sendLevel }; }
+
+    void operator() (int k, float x) const noexcept
+    {
+        const float value = (x * level) * scale;
+        dry[k] += value;
+        send[k] += value * sendLevel;
+    }
+
+    void eight (int k, int length, const rotor_lanes::EightFloats& x) const noexcept
+    {
+        if (length != PhaseRotor::lanes)
+        {
+            for (int j = 0; j < length; ++j)
+                (*this) (k + j, x[j]);
+
+            return;
+        }
+
+        const auto value = (x * level) * scale;
+        rotor_lanes::EightFloats d, s;
+        std::memcpy (&d, dry + k, sizeof (d));
+        std::memcpy (&s, send + k, sizeof (s));
+        d += value;
+        s += value * sendLevel;
+        std::memcpy (dry + k, &d, sizeof (d));
+        std::memcpy (send + k, &s, sizeof (s));
+    }
+};
+
+// Gives a pass that writes a whole buffer somewhere to write to: the sink's own buffer when it
+// stores, else a scratch buffer that then goes to the sink.
+template <typename Sink, typename Write>
+inline void writeThrough (const Sink& sink, int n, Write&& write) noexcept
+{
+    if constexpr (std::is_same_v<Sink, StoreSamples>)
+    {
+        write (sink.out);
+    }
+    else
+    {
+        alignas (32) float scratch[chunkSize];
+        write (scratch);
+
+        for (int k = 0; k < n; ++k)
+            sink (k, scratch[k]);
+    }
+}
+
+// One pass of an oscillator instrument over at most maxLength samples, inside one segment, into the
+// sink; returns the samples made. Inlined into the vectorised functions that render voices.
+template <typename Sink>
+inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLength) noexcept
+{
     if (voice.segmentLeft == 0)
         beginSegment (voice);
 
@@ -289,9 +359,12 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
     const float v = voice.velocity;
     const int length = std::min (maxLength, voice.segmentLeft);
 
+    // Each instrument keeps the rotors' samples it needs; rotors step in twos (or alone with their
+    // cosines): more of them at once no longer fit the vector registers.
     if (voice.instrument == InstrumentId::organ)
     {
         alignas (32) double lfoSine[chunkSize], phases[chunkSize];
+        alignas (32) float s0[chunkSize], c0[chunkSize];
         double* const lfoOut = lfoSine;
         runRotors<1, 0u> (r.data(), &lfoOut, &lfoOut, length);
         const int n = advanceOrganPhase (voice, length, lfoSine, phases);
@@ -301,7 +374,7 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
         {
             std::array<float, 8> h; // sin(j · p / 2), j = 1..8
             harmonicSines (s0[k], c0[k], h);
-            out[k] = (0.3f * h[0] + 0.55f * h[1] + 0.28f * h[3] + 0.18f * h[5] + 0.14f * h[7]) * 0.55f;
+            sink (k, (0.3f * h[0] + 0.55f * h[1] + 0.28f * h[3] + 0.18f * h[5] + 0.14f * h[7]) * 0.55f);
         }
 
         voice.segmentDone += n;
@@ -319,16 +392,25 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
     switch (voice.instrument)
     {
         case InstrumentId::softSaw:
+        {
+            alignas (32) float s0[chunkSize], c0[chunkSize];
+            float* const sinOut[] { s0 };
+            float* const cosOut[] { c0 };
             runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
-            mixBandLimitedSaws (voice.partials, 1, sinOut, cosOut, 0.75f, out, n);
+            writeThrough (sink, n, [&] (float* out) { mixBandLimitedSaws (voice.partials, 1, sinOut, cosOut, 0.75f, out, n); });
             break;
+        }
 
         case InstrumentId::pureSine:
-            runRotorsInto<1> (r.data(), out, n, [] (const auto* s, const auto*, auto& made) { made = s[0] * 0.9f; });
+            runRotorsMaking<1> (r.data(), n, [] (const auto* s, const auto*, auto& made) { made = s[0] * 0.9f; },
+                                [&] (int k, int count, const auto& made) { sink.eight (k, count, made); });
             break;
 
         case InstrumentId::triangle:
         {
+            alignas (32) float s0[chunkSize], c0[chunkSize];
+            float* const sinOut[] { s0 };
+            float* const cosOut[] { c0 };
             runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
             const float fifth = voice.partials >= 5 ? 1.0f / 25.0f : 0.0f;
             const float seventh = voice.partials >= 7 ? 1.0f / 49.0f : 0.0f;
@@ -337,13 +419,16 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
             {
                 std::array<float, 7> h;
                 harmonicSines (s0[k], c0[k], h);
-                out[k] = (h[0] - h[2] * (1.0f / 9.0f) + h[4] * fifth - h[6] * seventh) * 0.85f;
+                sink (k, (h[0] - h[2] * (1.0f / 9.0f) + h[4] * fifth - h[6] * seventh) * 0.85f);
             }
             break;
         }
 
         case InstrumentId::ePiano:
         {
+            alignas (32) float s0[chunkSize], c0[chunkSize], s1[chunkSize], s2[chunkSize], m[chunkSize];
+            float* const sinOut[] { s0, s1, s2 };
+            float* const cosOut[] { c0 };
             runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
             runRotors<2, 0u> (r.data() + 1, sinOut + 1, cosOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
@@ -352,28 +437,40 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
             for (int k = 0; k < n; ++k)
             {
                 const float second = 2.0f * s0[k] * c0[k];
-                out[k] = (0.12f * second + 0.8f * s0[k] + m[k] * bellDepth * s1[k]) * (1.0f + 0.12f * s2[k]);
+                sink (k, (0.12f * second + 0.8f * s0[k] + m[k] * bellDepth * s1[k]) * (1.0f + 0.12f * s2[k]));
             }
             break;
         }
 
         case InstrumentId::strings:
+        {
+            alignas (32) float s0[chunkSize], c0[chunkSize], s1[chunkSize], c1[chunkSize], s2[chunkSize], c2[chunkSize];
+            float* const sinOut[] { s0, s1, s2 };
+            float* const cosOut[] { c0, c1, c2 };
             runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
             runRotors<2, 3u> (r.data() + 1, sinOut + 1, cosOut + 1, n);
-            mixBandLimitedSaws (voice.partials, 3, sinOut, cosOut, 0.42f, out, n);
+            writeThrough (sink, n, [&] (float* out) { mixBandLimitedSaws (voice.partials, 3, sinOut, cosOut, 0.42f, out, n); });
             break;
+        }
 
         case InstrumentId::bells:
-            runRotors<2, 0u> (r.data(), sinOut, cosOut, n);
-            runRotors<2, 0u> (r.data() + 2, sinOut + 2, cosOut, n);
+        {
+            alignas (32) float s0[chunkSize], s1[chunkSize], s2[chunkSize], s3[chunkSize], m[chunkSize];
+            float* const sinOut[] { s0, s1, s2, s3 };
+            runRotors<2, 0u> (r.data(), sinOut, sinOut, n);
+            runRotors<2, 0u> (r.data() + 2, sinOut + 2, sinOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
 
             for (int k = 0; k < n; ++k)
-                out[k] = ((0.24f * s2[k] + 0.5f * s1[k]) * m[k] + s0[k] + s3[k] * 0.1f * m[k] * m[k]) * 0.8f;
+                sink (k, ((0.24f * s2[k] + 0.5f * s1[k]) * m[k] + s0[k] + s3[k] * 0.1f * m[k] * m[k]) * 0.8f);
             break;
+        }
 
         default: // Warm Pad
         {
+            alignas (32) float s0[chunkSize], c0[chunkSize], s1[chunkSize], s2[chunkSize], m[chunkSize];
+            float* const sinOut[] { s0, s1, s2 };
+            float* const cosOut[] { c0 };
             runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
             runRotors<2, 0u> (r.data() + 1, sinOut + 1, cosOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
@@ -383,8 +480,8 @@ QUOR_VECTOR_LOOPS int renderOscillatorChunk (SynthVoice& voice, float* out, int 
             {
                 std::array<float, 6> h; // sin(j · p / 2), j = 1..6
                 harmonicSines (s0[k], c0[k], h);
-                out[k] = ((s1[k] + h[1]) * 0.44f + s2[k] * 0.16f + h[0] * 0.28f + h[3] * (m[k] * brightness + 0.22f)
-                          + h[5] * 0.08f) / 1.55f;
+                sink (k, ((s1[k] + h[1]) * 0.44f + s2[k] * 0.16f + h[0] * 0.28f + h[3] * (m[k] * brightness + 0.22f)
+                          + h[5] * 0.08f) / 1.55f);
             }
             break;
         }
@@ -530,7 +627,9 @@ void releaseVoice (const BuiltInSynth& synth, SynthVoice& voice) noexcept
     voice.note = -1;
 }
 
-int renderVoiceOscillator (SynthVoice& voice, float* out, int n) noexcept
+namespace
+{
+inline int renderOscillators (SynthVoice& voice, float* out, int n) noexcept
 {
     if (voice.instrument == InstrumentId::piano)
         return renderPiano (voice, out, n);
@@ -542,9 +641,15 @@ int renderVoiceOscillator (SynthVoice& voice, float* out, int n) noexcept
     }
 
     for (int done = 0; done < n;)
-        done += renderOscillatorChunk (voice, out + done, std::min (n - done, chunkSize));
+        done += renderOscillatorChunk (voice, StoreSamples { out + done }, std::min (n - done, chunkSize));
 
     return n;
+}
+} // namespace
+
+QUOR_VECTOR_LOOPS int renderVoiceOscillator (SynthVoice& voice, float* out, int n) noexcept
+{
+    return renderOscillators (voice, out, n);
 }
 
 QUOR_VECTOR_LOOPS void renderVoice (SynthVoice& voice, float* dry, float* send, int n, float gain, float sendLevel) noexcept
@@ -552,10 +657,22 @@ QUOR_VECTOR_LOOPS void renderVoice (SynthVoice& voice, float* dry, float* send, 
     alignas (32) float raw[chunkSize];
     const float scale = gain * voice.velocityGain;
 
+    // An oscillator voice holding its sustain makes its samples straight onto the buses.
+    if (const float level = voice.ampEnvelope.steadyGain();
+        level > 0.0f && voice.instrument != InstrumentId::piano && voice.instrument != InstrumentId::pluck)
+    {
+        const AddSamplesToBuses onto { dry, send, level, scale, sendLevel };
+
+        for (int done = 0; done < n;)
+            done += renderOscillatorChunk (voice, onto.shifted (done), std::min (n - done, chunkSize));
+
+        return;
+    }
+
     for (int done = 0; done < n;)
     {
         const int length = std::min (n - done, chunkSize);
-        const int played = renderVoiceOscillator (voice, raw, length);
+        const int played = renderOscillators (voice, raw, length);
         const bool ended = played < length;
         float* __restrict d = dry + done;
         float* __restrict s = send + done;
