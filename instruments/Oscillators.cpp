@@ -84,60 +84,6 @@ QUOR_VECTOR_LOOPS void sinCosOfPhases (const double* x, double scale, float* sin
     }
 }
 
-namespace
-{
-template <std::size_t partials, int saws>
-void mixSaws (const float* const* s, const float* const* c, float gain, float* out, int n) noexcept
-{
-    for (int k = 0; k < n; ++k)
-    {
-        float mix = 0.0f;
-
-        for (int i = 0; i < saws; ++i)
-        {
-            std::array<float, partials> h;
-            harmonicSines (s[i][k], c[i][k], h);
-
-            float sum = 0.0f;
-            for (std::size_t j = 0; j < partials; ++j)
-                sum += h[j] * (1.0f / static_cast<float> (j + 1));
-
-            mix += 0.62f * sum;
-        }
-
-        out[k] = mix * gain;
-    }
-}
-
-template <std::size_t partials>
-void mixSaws (int saws, const float* const* s, const float* const* c, float gain, float* out, int n) noexcept
-{
-    switch (saws)
-    {
-        case 1:  mixSaws<partials, 1> (s, c, gain, out, n); break;
-        case 2:  mixSaws<partials, 2> (s, c, gain, out, n); break;
-        default: mixSaws<partials, 3> (s, c, gain, out, n); break;
-    }
-}
-} // namespace
-
-QUOR_VECTOR_LOOPS void mixBandLimitedSaws (int partials, int saws, const float* const* s, const float* const* c, float gain,
-                                           float* out, int n) noexcept
-{
-    switch (partials)
-    {
-        case 1: mixSaws<1> (saws, s, c, gain, out, n); break;
-        case 2: mixSaws<2> (saws, s, c, gain, out, n); break;
-        case 3: mixSaws<3> (saws, s, c, gain, out, n); break;
-        case 4: mixSaws<4> (saws, s, c, gain, out, n); break;
-        case 5: mixSaws<5> (saws, s, c, gain, out, n); break;
-        case 6: mixSaws<6> (saws, s, c, gain, out, n); break;
-        case 7: mixSaws<7> (saws, s, c, gain, out, n); break;
-        case 8: mixSaws<8> (saws, s, c, gain, out, n); break;
-        default: mixSaws<9> (saws, s, c, gain, out, n); break;
-    }
-}
-
 int advancePhaseExactly (double& phase, double increment, double limit, int maxSteps) noexcept
 {
     double p = phase;

@@ -44,10 +44,6 @@ struct PhaseRotor
 // sin and cos of scale·x[k] for k in [0, n), to float precision for |scale·x| up to 1e6.
 void sinCosOfPhases (const double* x, double scale, float* sinOut, float* cosOut, int n) noexcept;
 
-// out[k] = gain · Σ_saw 0.62 · Σ_{i=1..partials} sin(i·x_k) / i, from s[saw][k] = sin x_k and
-// c[saw][k] = cos x_k of 1..3 saws, adding the saws in order to 0; partials 1..9.
-void mixBandLimitedSaws (int partials, int saws, const float* const* s, const float* const* c, float gain, float* out, int n) noexcept;
-
 // Adds `increment` (> 0) to `phase` up to maxSteps times, with exactly the rounding of one addition
 // per step, and stops after the first step that takes it above `limit`. Returns the steps taken.
 // Inside one binary order of magnitude every such sum rounds alike, so long runs cost O(1).
@@ -70,5 +66,53 @@ inline void harmonicSines (float s, float c, std::array<float, count>& harmonics
         previous = current;
         current = next;
         harmonics[k] = current;
+    }
+}
+
+namespace band_limited_saws
+{
+template <std::size_t partials, int saws, typename Sink>
+inline void mix (const float* const* s, const float* const* c, float gain, const Sink& sink, int n) noexcept
+{
+    for (int k = 0; k < n; ++k)
+    {
+        float mix = 0.0f;
+
+        for (int i = 0; i < saws; ++i)
+        {
+            std::array<float, partials> h;
+            harmonicSines (s[i][k], c[i][k], h);
+
+            float sum = 0.0f;
+            for (std::size_t j = 0; j < partials; ++j)
+                sum += h[j] * (1.0f / static_cast<float> (j + 1));
+
+            mix += 0.62f * sum;
+        }
+
+        sink (k, mix * gain);
+    }
+}
+} // namespace band_limited_saws
+
+// sink (k, gain · Σ_saw 0.62 · Σ_{i=1..partials} sin(i·x_k) / i) for k in [0, n), from
+// s[saw][k] = sin x_k and c[saw][k] = cos x_k of the saws, adding the saws in order to 0;
+// partials 1..9. Inline, so the loops are compiled (and vectorised) for the caller's target.
+template <int saws, typename Sink>
+inline void mixBandLimitedSaws (int partials, const float* const* s, const float* const* c, float gain, const Sink& sink, int n) noexcept
+{
+    using namespace band_limited_saws;
+
+    switch (partials)
+    {
+        case 1: mix<1, saws> (s, c, gain, sink, n); break;
+        case 2: mix<2, saws> (s, c, gain, sink, n); break;
+        case 3: mix<3, saws> (s, c, gain, sink, n); break;
+        case 4: mix<4, saws> (s, c, gain, sink, n); break;
+        case 5: mix<5, saws> (s, c, gain, sink, n); break;
+        case 6: mix<6, saws> (s, c, gain, sink, n); break;
+        case 7: mix<7, saws> (s, c, gain, sink, n); break;
+        case 8: mix<8, saws> (s, c, gain, sink, n); break;
+        default: mix<9, saws> (s, c, gain, sink, n); break;
     }
 }

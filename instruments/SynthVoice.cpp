@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 static_assert (InstrumentId::piano == pianoInstrumentId && InstrumentId::bells == numInstruments - 1);
 
@@ -328,25 +327,6 @@ struct AddSamplesToBuses
     }
 };
 
-// Gives a pass that writes a whole buffer somewhere to write to: the sink's own buffer when it
-// stores, else a scratch buffer that then goes to the sink.
-template <typename Sink, typename Write>
-inline void writeThrough (const Sink& sink, int n, Write&& write) noexcept
-{
-    if constexpr (std::is_same_v<Sink, StoreSamples>)
-    {
-        write (sink.out);
-    }
-    else
-    {
-        alignas (32) float scratch[chunkSize];
-        write (scratch);
-
-        for (int k = 0; k < n; ++k)
-            sink (k, scratch[k]);
-    }
-}
-
 // One pass of an oscillator instrument over at most maxLength samples, inside one segment, into the
 // sink; returns the samples made. Inlined into the vectorised functions that render voices.
 template <typename Sink>
@@ -397,7 +377,7 @@ inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLe
             float* const sinOut[] { s0 };
             float* const cosOut[] { c0 };
             runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
-            writeThrough (sink, n, [&] (float* out) { mixBandLimitedSaws (voice.partials, 1, sinOut, cosOut, 0.75f, out, n); });
+            mixBandLimitedSaws<1> (voice.partials, sinOut, cosOut, 0.75f, sink, n);
             break;
         }
 
@@ -449,7 +429,7 @@ inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLe
             float* const cosOut[] { c0, c1, c2 };
             runRotors<1, 1u> (r.data(), sinOut, cosOut, n);
             runRotors<2, 3u> (r.data() + 1, sinOut + 1, cosOut + 1, n);
-            writeThrough (sink, n, [&] (float* out) { mixBandLimitedSaws (voice.partials, 3, sinOut, cosOut, 0.42f, out, n); });
+            mixBandLimitedSaws<3> (voice.partials, sinOut, cosOut, 0.42f, sink, n);
             break;
         }
 
