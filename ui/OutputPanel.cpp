@@ -288,9 +288,10 @@ bool paintsAtPixelScaleOne (const juce::Component& component)
         if (const auto t = c->getTransform(); ! t.isOnlyTranslation() || ! whole (t.getTranslationX()) || ! whole (t.getTranslationY()))
             return false;
 
+    // The display's scale, and the desktop's own (the global scale, unless the window sets one).
     const auto* peer = component.getPeer();
     return peer != nullptr && juce::approximatelyEqual (peer->getPlatformScaleFactor(), 1.0)
-           && juce::approximatelyEqual (juce::Component::getApproximateScaleFactorForComponent (&component), 1.0f);
+           && juce::approximatelyEqual (component.getTopLevelComponent()->getDesktopScaleFactor(), 1.0f);
 }
 } // namespace
 
