@@ -74,6 +74,7 @@ namespace band_limited_saws
 template <std::size_t partials, int saws, typename Sink>
 inline void mix (const float* const* s, const float* const* c, float gain, const Sink& sink, int n) noexcept
 {
+#pragma GCC ivdep // the sink writes none of the saws' sines and cosines
     for (int k = 0; k < n; ++k)
     {
         float mix = 0.0f;

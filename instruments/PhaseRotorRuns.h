@@ -103,7 +103,7 @@ template <std::size_t count, typename EachGroup, typename EachRotor>
 inline void stepRotors (PhaseRotor* rotors, int n, EachGroup&& eachGroup, EachRotor&& eachRotor) noexcept
 {
     constexpr int lanes = PhaseRotor::lanes;
-    const int groups = n / lanes, rest = n % lanes;
+    const int groups = static_cast<int> (static_cast<unsigned> (n) / lanes), rest = static_cast<int> (static_cast<unsigned> (n) % lanes);
 
     const auto forEachRotor = [] (auto&& step)
     {

@@ -350,6 +350,8 @@ inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLe
         const int n = advanceOrganPhase (voice, length, lfoSine, phases);
         sinCosOfPhases (phases, 0.5, s0, c0, n);
 
+        #pragma GCC ivdep // the sink writes none of the rotors\' samples
+
         for (int k = 0; k < n; ++k)
         {
             std::array<float, 8> h; // sin(j · p / 2), j = 1..8
@@ -395,6 +397,8 @@ inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLe
             const float fifth = voice.partials >= 5 ? 1.0f / 25.0f : 0.0f;
             const float seventh = voice.partials >= 7 ? 1.0f / 49.0f : 0.0f;
 
+            #pragma GCC ivdep // the sink writes none of the rotors\' samples
+
             for (int k = 0; k < n; ++k)
             {
                 std::array<float, 7> h;
@@ -413,6 +417,8 @@ inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLe
             runRotors<2, 0u> (r.data() + 1, sinOut + 1, cosOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
             const float bellDepth = 0.55f * v * v + 0.15f;
+
+            #pragma GCC ivdep // the sink writes none of the rotors\' samples
 
             for (int k = 0; k < n; ++k)
             {
@@ -441,6 +447,8 @@ inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLe
             runRotors<2, 0u> (r.data() + 2, sinOut + 2, sinOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
 
+            #pragma GCC ivdep // the sink writes none of the rotors\' samples
+
             for (int k = 0; k < n; ++k)
                 sink (k, ((0.24f * s2[k] + 0.5f * s1[k]) * m[k] + s0[k] + s3[k] * 0.1f * m[k] * m[k]) * 0.8f);
             break;
@@ -455,6 +463,8 @@ inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLe
             runRotors<2, 0u> (r.data() + 1, sinOut + 1, cosOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
             const float brightness = 0.14f * v;
+
+            #pragma GCC ivdep // the sink writes none of the rotors\' samples
 
             for (int k = 0; k < n; ++k)
             {
