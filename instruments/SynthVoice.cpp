@@ -289,8 +289,9 @@ struct StoreSamples
     }
 };
 
-// ... or, for a voice holding its sustain, times its level (as its envelope applies it) and its gain,
-// added to the dry bus and (times the send level) to the send bus.
+// ... or, for a voice holding its sustain, times its level and its gain, added to the dry bus and
+// (times the send level) to the send bus: the envelope's own arithmetic, since a level of 1, which
+// the envelope leaves out, multiplies exactly.
 struct AddSamplesToBuses
 {
     float* dry;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -266,6 +267,63 @@ TEST (SynthVoice, BlockOscillatorsMatchTheDirectFormulas)
 
     EXPECT_LT (maxDeviationFromFormulas (InstrumentId::ePiano, 57, 0.3f, 12.0, 11.0), 1e-4f);
     EXPECT_LT (maxDeviationFromFormulas (InstrumentId::bells, 45, 1.0f, 12.0, 11.0), 1e-4f);
+}
+
+// renderVoice adds, bit for bit, what its definition gives: the raw oscillator, times the amplitude
+// envelope, times the gain, onto dry and (times the send level) onto send. Every instrument, through
+// its attack, its held sustain (which renders straight onto the buses) and its release, in uneven
+// lengths, onto buses that already hold other voices.
+TEST (SynthVoice, RenderVoiceAddsTheOscillatorTimesItsEnvelopeAndGain)
+{
+    getPianoSamples();
+    constexpr double rate = 48000.0;
+    constexpr float gain = 0.7f, sendLevel = 0.35f;
+    constexpr std::array<int, 6> lengths { 32, 7, 256, 300, 1, 513 };
+
+    for (int instrument = 0; instrument <= InstrumentId::bells; ++instrument)
+    {
+        PreparedSynth prepared (rate);
+        SynthVoice rendered = prepared.synth.voices[0];
+        startVoice (prepared.synth, rendered, 52, 0.9f, instrument);
+        SynthVoice defined = rendered;
+        std::vector<float> dry (600), send (600), expectedDry (600), expectedSend (600), raw (600);
+        const int releaseAt = static_cast<int> (2.0 * rate);
+
+        for (int position = 0, i = 0; position < static_cast<int> (3.0 * rate); ++i)
+        {
+            if (position >= releaseAt && rendered.note >= 0)
+            {
+                releaseVoice (prepared.synth, rendered);
+                releaseVoice (prepared.synth, defined);
+            }
+
+            const int n = lengths[(size_t) i % lengths.size()];
+
+            for (int k = 0; k < n; ++k)
+                dry[(size_t) k] = expectedDry[(size_t) k] = send[(size_t) k] = expectedSend[(size_t) k] = 0.25f * std::sin (0.1f * (float) (position + k));
+
+            renderVoice (rendered, dry.data(), send.data(), n, gain, sendLevel);
+
+            const int played = renderVoiceOscillator (defined, raw.data(), n);
+            defined.ampEnvelope.applyTo (raw.data(), played < n ? played + 1 : n);
+
+            if (played < n)
+                defined.ampEnvelope.reset();
+
+            for (int k = 0; k < n; ++k)
+            {
+                const float value = raw[(size_t) k] * (gain * defined.velocityGain);
+                expectedDry[(size_t) k] += value;
+                expectedSend[(size_t) k] += value * sendLevel;
+            }
+
+            ASSERT_EQ (0, std::memcmp (dry.data(), expectedDry.data(), (size_t) n * sizeof (float)))
+                << "instrument " << instrument << " at sample " << position;
+            ASSERT_EQ (0, std::memcmp (send.data(), expectedSend.data(), (size_t) n * sizeof (float)))
+                << "instrument " << instrument << " at sample " << position;
+            position += n;
+        }
+    }
 }
 
 TEST (SynthVoice, PianoChoosesItsLayerByVelocityAndResamplesToItsRoot)
