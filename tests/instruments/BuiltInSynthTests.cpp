@@ -271,7 +271,10 @@ TEST_F (SynthFixture, RenderingAllocatesNothingAfterPrepare)
     getPianoSamples();
     synth.prepareSynth (rate);
     juce::AudioBuffer<float> stereo (2, 512), mono (1, 512);
-    std::vector<juce::MidiBuffer> blocks (40);
+
+    // Notes come and go for 40 blocks; then the last ones are held into their sustains (which voices
+    // render straight onto the buses) until all notes end.
+    std::vector<juce::MidiBuffer> blocks (100);
 
     for (int b = 0; b < 40; ++b)
     {
@@ -279,11 +282,11 @@ TEST_F (SynthFixture, RenderingAllocatesNothingAfterPrepare)
             blocks[(size_t) b].addEvent (on (30 + (b * 7 + i * 5) % 70, 20 + (b * 13 + i * 11) % 107), (i * 61) % 512);
         blocks[(size_t) b].addEvent (off (30 + (b * 7) % 70), 500);
     }
-    blocks[39].addEvent (juce::MidiMessage::allNotesOff (1), 10);
+    blocks[99].addEvent (juce::MidiMessage::allNotesOff (1), 10);
 
     ScopedAllocationCounter counter;
 
-    for (int b = 0; b < 40; ++b)
+    for (int b = 0; b < 100; ++b)
     {
         auto& buffer = b % 3 == 0 ? mono : stereo;
         synth.renderSynthBlock (buffer, blocks[(size_t) b], b % 10, 1.0f);
