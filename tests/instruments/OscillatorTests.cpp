@@ -126,6 +126,21 @@ int totalOf (int first)
         total += length;
     return total;
 }
+
+// Calls call (n, position) for a first call of `first` samples and then for each of oddSplits, with
+// the samples asked for before it.
+template <typename Call>
+void overOddSplits (int first, Call&& call)
+{
+    int position = 0;
+
+    for (size_t split = 0; split <= oddSplits.size(); ++split)
+    {
+        const int n = split == 0 ? first : oddSplits[split - 1];
+        call (n, position);
+        position += n;
+    }
+}
 } // namespace
 
 // However a run is split into calls, every sample is its lane's value after its group's rotations,
@@ -141,11 +156,9 @@ TEST (Oscillators, RotorRunsGiveTheirLanesValuesWhateverTheSplit)
         PhaseRotor sinesOnly = rotor, doubles = rotor;
         std::vector<float> s (1000), c (1000), alone (1000);
         std::vector<double> d (1000);
-        int position = 0;
 
-        for (size_t i = 0; i <= oddSplits.size(); ++i)
+        overOddSplits (first, [&] (int n, int position)
         {
-            const int n = i == 0 ? first : oddSplits[i - 1];
             rotor.next (s.data(), c.data(), n);
             sinesOnly.next (alone.data(), nullptr, n);
             doubles.next (d.data(), n);
@@ -158,9 +171,7 @@ TEST (Oscillators, RotorRunsGiveTheirLanesValuesWhateverTheSplit)
                 ASSERT_EQ (alone[(size_t) k], static_cast<float> (expected.sines[at])) << first << " " << at;
                 ASSERT_EQ (d[(size_t) k], expected.sines[at]) << first << " " << at;
             }
-
-            position += n;
-        }
+        });
     }
 }
 
@@ -183,11 +194,9 @@ TEST (Oscillators, RotorsSteppedTogetherGiveTheirOwnRuns)
         }
 
         std::vector<std::vector<float>> sines (3), cosines (3);
-        int position = 0;
 
-        for (size_t split = 0; split <= oddSplits.size(); ++split)
+        overOddSplits (first, [&] (int n, int position)
         {
-            const int n = split == 0 ? first : oddSplits[split - 1];
             float* sinOut[3];
             float* cosOut[3];
 
@@ -212,9 +221,7 @@ TEST (Oscillators, RotorsSteppedTogetherGiveTheirOwnRuns)
                     EXPECT_EQ (cosine, asked && i != 1 ? static_cast<float> (expected[i].cosines[at]) : untouched) << first << " " << i << " " << k;
                 }
             }
-
-            position += n;
-        }
+        });
     }
 }
 
@@ -234,11 +241,9 @@ TEST (Oscillators, OutputsMadeFromRotorsTakeTheirSamplesWhateverTheSplit)
         rotors[1].seed (2.0);
         const RunByDefinition sines (rotors[0], totalOf (first)), cosines (rotors[1], totalOf (first));
         std::vector<float> out;
-        int position = 0;
 
-        for (size_t split = 0; split <= oddSplits.size(); ++split)
+        overOddSplits (first, [&] (int n, int position)
         {
-            const int n = split == 0 ? first : oddSplits[split - 1];
             out.assign ((size_t) (n + guard), untouched);
             runRotorsInto<2> (rotors.data(), out.data(), n, [] (const auto* s, const auto* c, auto& made) { made = s[0] - c[1]; });
 
@@ -248,8 +253,6 @@ TEST (Oscillators, OutputsMadeFromRotorsTakeTheirSamplesWhateverTheSplit)
                 const float expected = k < n ? static_cast<float> (sines.sines[at]) - static_cast<float> (cosines.cosines[at]) : untouched;
                 ASSERT_EQ (out[(size_t) k], expected) << first << " " << k;
             }
-
-            position += n;
-        }
+        });
     }
 }
