@@ -81,6 +81,15 @@ inline void storePart (const Eight& eight, Sample* to, int length) noexcept
         to[k] = all[k];
 }
 
+// The first `length` (<= 8) of eight outputs.
+inline void storeFirst (const EightFloats& eight, float* to, int length) noexcept
+{
+    if (length == PhaseRotor::lanes)
+        std::memcpy (to, &eight, sizeof (eight));
+    else
+        storePart (eight, to, length);
+}
+
 // Moves eight samples on by `length` (< 8): the samples after them are theirs rotated once.
 inline void advance (Lanes& c, Lanes& s, int length, double strideCos, double strideSin) noexcept
 {
@@ -212,11 +221,5 @@ inline void runRotorsInto (PhaseRotor* rotors, float* out, int n, Eight&& eight)
 {
     using namespace rotor_lanes;
 
-    runRotorsMaking<count> (rotors, n, eight, [out] (int k, int length, const EightFloats& made)
-    {
-        if (length == PhaseRotor::lanes)
-            std::memcpy (out + k, &made, sizeof (made));
-        else
-            storePart (made, out + k, length);
-    });
+    runRotorsMaking<count> (rotors, n, eight, [out] (int k, int length, const EightFloats& made) { storeFirst (made, out + k, length); });
 }

@@ -280,13 +280,7 @@ struct StoreSamples
     StoreSamples shifted (int by) const noexcept { return { out + by }; }
     void operator() (int k, float x) const noexcept { out[k] = x; }
 
-    void eight (int k, int length, const rotor_lanes::EightFloats& x) const noexcept
-    {
-        if (length == PhaseRotor::lanes)
-            std::memcpy (out + k, &x, sizeof (x));
-        else
-            rotor_lanes::storePart (x, out + k, length);
-    }
+    void eight (int k, int length, const rotor_lanes::EightFloats& x) const noexcept { rotor_lanes::storeFirst (x, out + k, length); }
 };
 
 // ... or, for a voice holding its sustain, times its level and its gain, added to the dry bus and
@@ -305,6 +299,13 @@ struct AddSamplesToBuses
         const float value = (x * level) * scale;
         dry[k] += value;
         send[k] += value * sendLevel;
+    }
+
+    void addAll (const float* x, int n) const noexcept
+    {
+#pragma GCC ivdep // the buses are apart from each other and from x
+        for (int k = 0; k < n; ++k)
+            (*this) (k, x[k]);
     }
 
     void eight (int k, int length, const rotor_lanes::EightFloats& x) const noexcept
@@ -351,8 +352,7 @@ inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLe
         const int n = advanceOrganPhase (voice, length, lfoSine, phases);
         sinCosOfPhases (phases, 0.5, s0, c0, n);
 
-        #pragma GCC ivdep // the sink writes none of the rotors\' samples
-
+        #pragma GCC ivdep // the sink writes none of the rotors' samples
         for (int k = 0; k < n; ++k)
         {
             std::array<float, 8> h; // sin(j · p / 2), j = 1..8
@@ -398,8 +398,7 @@ inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLe
             const float fifth = voice.partials >= 5 ? 1.0f / 25.0f : 0.0f;
             const float seventh = voice.partials >= 7 ? 1.0f / 49.0f : 0.0f;
 
-            #pragma GCC ivdep // the sink writes none of the rotors\' samples
-
+            #pragma GCC ivdep // the sink writes none of the rotors' samples
             for (int k = 0; k < n; ++k)
             {
                 std::array<float, 7> h;
@@ -419,8 +418,7 @@ inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLe
             fillEnvelope (voice.modEnvelope, m, n);
             const float bellDepth = 0.55f * v * v + 0.15f;
 
-            #pragma GCC ivdep // the sink writes none of the rotors\' samples
-
+            #pragma GCC ivdep // the sink writes none of the rotors' samples
             for (int k = 0; k < n; ++k)
             {
                 const float second = 2.0f * s0[k] * c0[k];
@@ -448,8 +446,7 @@ inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLe
             runRotors<2, 0u> (r.data() + 2, sinOut + 2, sinOut, n);
             fillEnvelope (voice.modEnvelope, m, n);
 
-            #pragma GCC ivdep // the sink writes none of the rotors\' samples
-
+            #pragma GCC ivdep // the sink writes none of the rotors' samples
             for (int k = 0; k < n; ++k)
                 sink (k, ((0.24f * s2[k] + 0.5f * s1[k]) * m[k] + s0[k] + s3[k] * 0.1f * m[k] * m[k]) * 0.8f);
             break;
@@ -465,8 +462,7 @@ inline int renderOscillatorChunk (SynthVoice& voice, const Sink& sink, int maxLe
             fillEnvelope (voice.modEnvelope, m, n);
             const float brightness = 0.14f * v;
 
-            #pragma GCC ivdep // the sink writes none of the rotors\' samples
-
+            #pragma GCC ivdep // the sink writes none of the rotors' samples
             for (int k = 0; k < n; ++k)
             {
                 std::array<float, 6> h; // sin(j · p / 2), j = 1..6
@@ -665,40 +661,26 @@ QUOR_VECTOR_LOOPS void renderVoice (SynthVoice& voice, float* dry, float* send, 
         const int length = std::min (n - done, chunkSize);
         const int played = renderOscillators (voice, raw, length);
         const bool ended = played < length;
-        float* __restrict d = dry + done;
-        float* __restrict s = send + done;
-        done += length;
 
-        const auto addToBuses = [&] (auto valueAt)
+        // A held sustain (the Piano's, the Pluck's, or a level of 0) is applied in the same pass as
+        // the gains; a level of 0 gives zeros, which add nothing to the buses (they never hold -0).
+        // Otherwise the envelope moves: it is applied first, and the gains multiply by 1 for it.
+        const float level = voice.ampEnvelope.steadyGain();
+        const bool held = level >= 0.0f && ! ended;
+
+        if (! held)
         {
-            for (int k = 0; k < length; ++k)
-            {
-                const float value = valueAt (k);
-                d[k] += value;
-                s[k] += value * sendLevel;
-            }
-        };
+            // A piano voice whose sample ran out is silent (and idle) from that sample on.
+            voice.ampEnvelope.applyTo (raw, ended ? played + 1 : length);
 
-        // A held sustain is applied in the same pass as the gains, with applyTo's arithmetic: a level
-        // of 1 leaves the samples alone, and a level of 0 gives zeros, which add nothing to the buses
-        // (they never hold -0).
-        if (const float level = voice.ampEnvelope.steadyGain(); level >= 0.0f && ! ended)
-        {
-            if (level == 1.0f)
-                addToBuses ([&] (int k) { return raw[k] * scale; });
-            else if (level != 0.0f)
-                addToBuses ([&] (int k) { return (raw[k] * level) * scale; });
-
-            continue;
+            if (ended)
+                voice.ampEnvelope.reset();
         }
 
-        // A piano voice whose sample ran out is silent (and idle) from that sample on.
-        voice.ampEnvelope.applyTo (raw, ended ? played + 1 : length);
+        if (! held || level != 0.0f)
+            AddSamplesToBuses { dry + done, send + done, held ? level : 1.0f, scale, sendLevel }.addAll (raw, length);
 
-        if (ended)
-            voice.ampEnvelope.reset();
-
-        addToBuses ([&] (int k) { return raw[k] * scale; });
+        done += length;
 
         if (ended)
             break;

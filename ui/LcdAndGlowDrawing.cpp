@@ -200,14 +200,14 @@ void drawLedMeter (juce::Graphics& g, juce::Rectangle<float> bounds, float level
         return flat.isEmpty() || std::any_of (std::begin (rim), std::end (rim), [&] (auto r) { return g.clipRegionIntersects (r); });
     };
 
+    g.setColour (kMeterCase);
+
     if (bounds == whole.toFloat() && ! reachesRim())
     {
-        g.setColour (kMeterCase);
         g.fillRect (flat);
     }
     else
     {
-        g.setColour (kMeterCase);
         g.fillRoundedRectangle (bounds, 4.0f);
         g.setColour (kBlack.withAlpha ((juce::uint8) 0x99));
         g.drawRoundedRectangle (outlineBounds (bounds), 4.0f, 1.0f);

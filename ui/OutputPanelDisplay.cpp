@@ -149,7 +149,6 @@ juce::Rectangle<int> knobCaptionArea (juce::Rectangle<int> knob)
 {
     return { knob.getX() - 12, knob.getBottom() - 2, knob.getWidth() + 24, 26 };
 }
-
 } // namespace
 
 OutputDisplayAreas::OutputDisplayAreas (const OutputDisplayGeometry& geometryToUse, const OutputDisplayControls& controls)
