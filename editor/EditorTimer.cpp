@@ -1,6 +1,5 @@
 #include "editor/QuorAudioProcessorEditor.h"
 
-#include "engine/FactoryPresets.h"
 #include "engine/QuorAudioProcessor.h"
 #include "ui/Palette.h"
 
@@ -143,9 +142,7 @@ void QuorAudioProcessorEditor::highlightPresetButton (int index)
 
 void QuorAudioProcessorEditor::loadFactoryPreset (int index)
 {
-    applyFactoryPreset (processor.valueTreeState, getFactoryPresets()[(size_t) index]);
-    processor.presetLoaded.exchange (true);
-    processor.currentPreset.exchange (index);
+    processor.loadFactoryPreset (index);
     presetTracking.presetApplied (index);
     highlightPresetButton (index);
 }

@@ -1,5 +1,6 @@
 #include "editor/PresetFiles.h"
 
+#include "editor/CheckedFileReplace.h"
 #include "editor/RegularFileReader.h"
 #include "engine/PluginState.h"
 #include "engine/SafeXml.h"
@@ -96,26 +97,15 @@ bool writePresetFile (juce::AudioProcessorValueTreeState& state, const juce::Fil
 {
     const auto text = createPresetText (state);
 
-    if (text.isEmpty() || file == juce::File())
+    if (text.isEmpty())
         return false;
 
-    // What replaceWithText does, but with every write checked: a partly written temporary file
-    // must not replace the target.
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    juce::MemoryOutputStream bytes;
 
-    {
-        juce::FileOutputStream out (temporary.getFile());
+    if (! bytes.writeText (text, false, false, "\r\n"))
+        return false;
 
-        if (! out.openedOk() || ! out.writeText (text, false, false, "\r\n"))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return replaceFileCheckingEveryByte (file, bytes.getMemoryBlock());
 }
 
 bool readPresetFile (juce::AudioProcessorValueTreeState& state, const juce::File& file)

@@ -26,8 +26,9 @@ juce::String createPresetText (juce::AudioProcessorValueTreeState& state);
 // so that the Load dialog lists it.
 juce::File withPresetExtension (const juce::File& chosen);
 
-// Writes the preset to exactly that path, replacing the file only once the whole text is written.
-// False when the file could not be written; an existing file then stays as it was.
+// Writes the preset to exactly that path, replacing the file only once the whole text is written
+// and read back. False when the file could not be written, and for a folder of that name; an
+// existing file or folder then stays as it was.
 bool writePresetFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
 
 // Sets the parameters from a preset file. False, changing nothing, for a missing file, anything

@@ -271,11 +271,15 @@ void QuorAudioProcessor::takeRestoredSweep()
 
 void QuorAudioProcessor::writeBackSweptPosition()
 {
-    // A restore that began during this block may be what switched the sweep off; its position stands.
-    if (isParameterRestoreUnderWay() || parametersRestored.load())
-        return;
+    // A restore that began during this block may be what switched the sweep off; its position
+    // stands. The flag goes up before the check, so a restore that begins after the check waits for
+    // this write (see ParameterRestoreScope).
+    sweepWriteBackUnderWay.store (true);
 
-    setMorphPercent (liveMorphPercent.load());
+    if (! isParameterRestoreUnderWay() && ! parametersRestored.load())
+        setMorphPercent (liveMorphPercent.load());
+
+    sweepWriteBackUnderWay.store (false);
 }
 
 void QuorAudioProcessor::handleStoppedBlock (bool freeRunning, juce::MidiBuffer& midi)

@@ -1,9 +1,11 @@
 #include "engine/PluginState.h"
 
+#include "engine/DecimalNumber.h"
 #include "engine/FactoryPresets.h"
 #include "engine/QuorAudioProcessor.h"
 #include "engine/SafeXml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -28,108 +30,113 @@ constexpr juce::uint32 binaryXmlMagic = 0x21324356; // "VC2!"
 constexpr int maxStateXmlBytes = 1024 * 1024;
 constexpr XmlLimits stateXmlLimits {};
 
-// Plain decimal numbers as JUCE writes them ("0.5", "-12", "1e-05"), nothing else.
-bool isDecimalNumberText (const juce::String& text)
+// A root property longer than this is no value the program wrote (numbers, an instrument key or a
+// device identifier). Keeping only short ones bounds what a later save writes back.
+constexpr int maxRootPropertyLength = 1024;
+
+// The number a parameter value stands for, when it is a finite number in the float range: a NaN
+// would pass the parameters' range clamping, a value beyond the float range would not convert, and
+// text that is no number would read as 0.
+std::optional<double> usableParameterNumber (const juce::var& value)
 {
-    auto p = text.getCharPointer();
-
-    if (*p == '+' || *p == '-')
-        ++p;
-
-    int mantissaDigits = 0;
-
-    while (p.isDigit()) { ++p; ++mantissaDigits; }
-
-    if (*p == '.')
-    {
-        ++p;
-        while (p.isDigit()) { ++p; ++mantissaDigits; }
-    }
-
-    if (mantissaDigits == 0)
-        return false;
-
-    if (*p == 'e' || *p == 'E')
-    {
-        ++p;
-
-        if (*p == '+' || *p == '-')
-            ++p;
-
-        if (! p.isDigit())
-            return false;
-
-        while (p.isDigit())
-            ++p;
-    }
-
-    return p.isEmpty();
-}
-
-// A value JUCE would turn into a usable float: a NaN would pass the parameters' range clamping, a
-// value beyond the float range would not convert, and text that is no number would read as 0.
-bool isUsableParameterValue (const juce::var& value)
-{
-    double number = 0.0;
+    std::optional<double> number;
 
     if (value.isInt() || value.isInt64() || value.isBool() || value.isDouble())
         number = static_cast<double> (value);
-    else if (value.isString() && isDecimalNumberText (value.toString().trim()))
-        number = value.toString().getDoubleValue();
-    else
-        return false;
+    else if (value.isString())
+        number = readDecimalNumber (value.toString().trim().toStdString());
 
-    return std::isfinite (number) && std::abs (number) <= std::numeric_limits<float>::max();
+    if (number && std::isfinite (*number) && std::abs (*number) <= std::numeric_limits<float>::max())
+        return number;
+
+    return {};
 }
 
-// JUCE's parameter tree binds every child whose id names a parameter, whatever its type. Only PARAM
-// entries may do that: other children naming a parameter are dropped. A PARAM entry whose value is
-// unusable is dropped when another entry sets its parameter, and otherwise given the parameter's
-// current value (an entry left out entirely would reset the parameter to its default).
-void keepOnlyUsableParameterEntries (juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
+// One parameter's entry in a tree handed to a restore, and where it stands among the children.
+struct ParameterEntry
 {
-    enum class Entry { other, dropped, unusable, usable };
+    enum class Kind { none, unusable, withoutValue, number };
+    Kind kind = Kind::none;
+    double number = 0.0;
+    int position = 0;
+};
 
-    const auto numChildren = tree.getNumChildren();
-    std::vector<Entry> entries ((size_t) numChildren, Entry::other);
-    std::vector<juce::RangedAudioParameter*> parameters ((size_t) numChildren, nullptr);
-    std::vector<bool> hasUsableEntry ((size_t) state.processor.getParameters().size(), false);
+// The tree a restore makes live: the parameter tree's own type, the root properties the program
+// knows, and one PARAM entry per parameter that the tree sets, where its last entry stands. The last
+// entry of a parameter wins; entries of other types, nested ones and unknown content are dropped,
+// so what a restore accepts is saved again within the same limits. A PARAM entry's value is given
+// as the number it stands for, so JUCE never parses its text. A parameter whose entries all hold
+// values that are no usable number gets its current value (left out entirely, it would go to its
+// default); one whose last usable entry has no value goes to its default, as JUCE does.
+juce::ValueTree knownContentOf (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& tree)
+{
+    juce::ValueTree known (state.state.getType());
 
-    for (int i = 0; i < numChildren; ++i)
+    // In their order in the tree, which a save keeps.
+    for (int i = 0; i < tree.getNumProperties(); ++i)
     {
-        const auto child = tree.getChild (i);
+        const auto name = tree.getPropertyName (i);
+        const auto& value = tree[name];
+
+        if ((name == stateVersionId || name == morphCCId || name == standaloneOutputId || name == currentPresetId)
+            && value.toString().length() <= maxRootPropertyLength)
+            known.setProperty (name, value, nullptr);
+    }
+
+    const auto& parameters = state.processor.getParameters();
+    std::vector<ParameterEntry> entries ((size_t) parameters.size());
+
+    for (int position = 0; position < tree.getNumChildren(); ++position)
+    {
+        const auto child = tree.getChild (position);
+
+        if (! child.hasType (paramType))
+            continue;
+
         auto* parameter = state.getParameter (child[paramIdId].toString());
 
         if (parameter == nullptr)
             continue;
 
-        parameters[(size_t) i] = parameter;
+        auto& entry = entries[(size_t) parameter->getParameterIndex()];
 
-        if (! child.hasType (paramType))
-        {
-            entries[(size_t) i] = Entry::dropped;
-        }
-        else if (child.hasProperty (paramValueId) && ! isUsableParameterValue (child[paramValueId]))
-        {
-            entries[(size_t) i] = Entry::unusable;
-        }
-        else
-        {
-            entries[(size_t) i] = Entry::usable;
-            hasUsableEntry[(size_t) parameter->getParameterIndex()] = true;
-        }
+        if (! child.hasProperty (paramValueId))
+            entry = { ParameterEntry::Kind::withoutValue, 0.0, position };
+        else if (const auto number = usableParameterNumber (child[paramValueId]))
+            entry = { ParameterEntry::Kind::number, *number, position };
+        else if (entry.kind == ParameterEntry::Kind::none)
+            entry = { ParameterEntry::Kind::unusable, 0.0, position };
     }
 
-    for (int i = numChildren; --i >= 0;)
+    std::vector<int> entered; // parameter indices, in the order of their entries
+
+    for (int i = 0; i < (int) entries.size(); ++i)
+        if (entries[(size_t) i].kind != ParameterEntry::Kind::none)
+            entered.push_back (i);
+
+    std::sort (entered.begin(), entered.end(),
+               [&] (int a, int b) { return entries[(size_t) a].position < entries[(size_t) b].position; });
+
+    for (const auto index : entered)
     {
-        const auto entry = entries[(size_t) i];
-        auto* parameter = parameters[(size_t) i];
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[index]);
+        const auto& entry = entries[(size_t) index];
 
-        if (entry == Entry::dropped || (entry == Entry::unusable && hasUsableEntry[(size_t) parameter->getParameterIndex()]))
-            tree.removeChild (i, nullptr);
-        else if (entry == Entry::unusable)
-            tree.getChild (i).setProperty (paramValueId, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        if (parameter == nullptr)
+            continue;
+
+        juce::ValueTree param (paramType);
+        param.setProperty (paramIdId, parameter->paramID, nullptr);
+
+        if (entry.kind == ParameterEntry::Kind::number)
+            param.setProperty (paramValueId, entry.number, nullptr);
+        else if (entry.kind == ParameterEntry::Kind::unusable)
+            param.setProperty (paramValueId, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+
+        known.appendChild (param, nullptr);
     }
+
+    return known;
 }
 
 juce::ValueTree treeFromXmlWithoutText (const juce::XmlElement& xml)
@@ -207,16 +214,9 @@ bool restoreParametersFromTree (juce::AudioProcessorValueTreeState& state, juce:
     if (! tree.isValid() || ! isParameterTreeType (state, tree.getType().toString()))
         return false;
 
-    // A root whose tag differs only in case is accepted, but the live tree keeps its own type, or
-    // the next save would write the other spelling.
-    if (tree.getType() != state.state.getType())
-    {
-        juce::ValueTree renamed (state.state.getType());
-        renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
-        tree = renamed;
-    }
-
-    keepOnlyUsableParameterEntries (state, tree);
+    // Also gives a root whose tag differs only in case the live tree's own type, or the next save
+    // would write the other spelling.
+    tree = knownContentOf (state, tree);
 
     // The generator takes the restored settings as a fresh start, not as the user's switching.
     auto* processor = dynamic_cast<QuorAudioProcessor*> (&state.processor);

@@ -20,10 +20,13 @@ void writeStateBlock (QuorAudioProcessor& processor, juce::MemoryBlock& destData
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
 
 // Makes the tree the live parameter tree when its type is the parameter tree's type (ignoring case),
-// and so sets the parameters from it. Only PARAM entries set parameters: any other child whose id
-// names a parameter is dropped. A PARAM value that is not a finite number in the float range (NaN,
-// infinity, text) is dropped too, so its parameter keeps its value. The processor's generator is
-// told of the restore. Returns false, changing nothing, for another type.
+// and so sets the parameters from it. Only what the program knows goes live: the root properties
+// stateVersion, morphCC, standaloneOutput and currentPreset (each up to 1,024 characters), and for
+// each parameter its last PARAM entry; other children and attributes are dropped, so that the next
+// save of an accepted tree is accepted too. A PARAM value that is not a finite number in the float
+// range (NaN, infinity, text, an exponent past any limit) is dropped, so its parameter keeps its
+// value. The processor's generator is told of the restore. Returns false, changing nothing, for
+// another type.
 bool restoreParametersFromTree (juce::AudioProcessorValueTreeState& state, juce::ValueTree tree);
 
 // restoreParametersFromTree with the tree of the XML (text elements, which a tree cannot hold,

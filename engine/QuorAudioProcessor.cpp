@@ -64,6 +64,22 @@ QuorAudioProcessor::QuorAudioProcessor()
 
 QuorAudioProcessor::~QuorAudioProcessor() = default;
 
+void QuorAudioProcessor::loadFactoryPreset (int index)
+{
+    const auto& presets = getFactoryPresets();
+
+    if (! juce::isPositiveAndBelow (index, (int) presets.size()))
+        return;
+
+    {
+        ParameterRestoreScope restoring (*this);
+        applyFactoryPreset (valueTreeState, presets[(size_t) index]);
+        presetLoaded.exchange (true);
+    }
+
+    currentPreset.exchange (index);
+}
+
 const juce::String QuorAudioProcessor::getName() const
 {
     return product::name;

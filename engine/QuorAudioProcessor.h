@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <thread>
 
 class MidiAppender;
 struct ScaleSnapshot;
@@ -106,18 +107,29 @@ public:
     std::atomic<int> morphCC { -1 };
     std::atomic<bool> presetLoaded { false };
 
-    // A restore of the parameter tree (plug-in state or preset file) is under way, or has ended
-    // since the last block. The generator takes the restored settings as a fresh start rather than
-    // as the user's switching: the restored morph position is kept, and a sweep the state has on
-    // starts as a sweep switched on does. Set through ParameterRestoreScope.
+    // A restore of the parameter tree (plug-in state, preset file or factory preset button) is under
+    // way, or has ended since the last block. The generator takes the restored settings as a fresh
+    // start rather than as the user's switching: the restored morph position is kept, and a sweep
+    // the state has on starts from it as a sweep switched on does. Set through ParameterRestoreScope.
     std::atomic<int> parameterRestoresUnderWay { 0 };
     std::atomic<bool> parametersRestored { false };
+    // The audio thread is writing a stopped sweep's position into morphPos.
+    std::atomic<bool> sweepWriteBackUnderWay { false };
 
     // Marks a restore of the parameter tree for the lifetime of the scope (message or host thread).
+    // A sweep's write-back either sees the mark and stands down, or has begun before it: then the
+    // scope waits for that one write to end, so it can never land on top of the restored position.
+    // (The audio thread never waits; this thread waits at most for one parameter write.)
     class ParameterRestoreScope
     {
     public:
-        explicit ParameterRestoreScope (QuorAudioProcessor& p) : processor (p) { processor.parameterRestoresUnderWay.fetch_add (1); }
+        explicit ParameterRestoreScope (QuorAudioProcessor& p) : processor (p)
+        {
+            processor.parameterRestoresUnderWay.fetch_add (1);
+
+            while (processor.sweepWriteBackUnderWay.load())
+                std::this_thread::yield();
+        }
 
         ~ParameterRestoreScope()
         {
@@ -130,6 +142,11 @@ public:
         QuorAudioProcessor& processor;
         JUCE_DECLARE_NON_COPYABLE (ParameterRestoreScope)
     };
+
+    // Applies factory preset `index` (0..9) as its button does: as a restore of the parameters, so a
+    // running sweep's write-back never lands on the preset's morph position, then presetLoaded and
+    // currentPreset. Message thread.
+    void loadFactoryPreset (int index);
 
     // Note history: entry layout in the generator.
     static constexpr int eventRingSize = 64;

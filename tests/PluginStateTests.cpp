@@ -510,6 +510,7 @@ TEST (PluginState, OversizedStatesAreRefusedAndTheLargestReadOneApplies)
         EXPECT_EQ (parameterValue (*processor, ids[i]), i % 2 == 1 ? before[ids[i]] : defaultValue (*processor, ids[i])) << ids[i];
 
     EXPECT_EQ (processor->currentPreset.load(), -1);
-    EXPECT_TRUE (processor->valueTreeState.state.hasProperty ("r61"));
+    // Unknown root attributes are not kept: the next save must stay within the limits.
+    EXPECT_FALSE (processor->valueTreeState.state.hasProperty ("r61"));
 }
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 namespace
 {
 constexpr float restoredMorph = 35.0f;
@@ -91,4 +94,91 @@ TEST (RestoredSweep, ARestoreKeepsItsMorphPositionWhateverTheSweepDid)
                     }
                 }
 }
+
+// The audio thread runs blocks, paced as a device calls them or without pause, while this (message)
+// thread presses a setting with the sweep off at a random moment of a running sweep: the setting's
+// morph position must stand every time, never the sweep's write-back.
+TEST (RestoredSweep, PresetsPressedWhileTheSweepRunsKeepTheirMorphPosition)
+{
+    juce::TemporaryFile presetFile (".quor");
+    {
+        GeneratorHarness source;
+        source.set ("morphPos", 37.0f);
+        source.set ("autoSweep", 0.0f);
+        ASSERT_TRUE (writePresetFile (source.processor.valueTreeState, presetFile.getFile()));
+    }
+
+    struct Press
+    {
+        const char* name;
+        std::function<void (QuorAudioProcessor&)> press;
+        float morphPos;
+    };
+
+    const Press presses[] = {
+        { "factory preset 0", [] (QuorAudioProcessor& p) { p.loadFactoryPreset (0); }, 0.0f },
+        { "preset file", [&] (QuorAudioProcessor& p) { readPresetFile (p.valueTreeState, presetFile.getFile()); }, 37.0f },
+    };
+
+    struct Pace
+    {
+        const char* name;
+        std::chrono::microseconds betweenBlocks;
+        int presses;
+    };
+
+    const Pace paces[] = { { "paced like a device", std::chrono::microseconds (10667), 40 },
+                           { "without pause", std::chrono::microseconds (0), 300 } };
+
+    for (const auto& press : presses)
+    {
+        for (const auto& pace : paces)
+        {
+            GeneratorHarness h (juce::AudioProcessor::wrapperType_VST3);
+            h.startHost (120.0, 0.0);
+
+            std::atomic<bool> stop { false };
+            std::atomic<int> blocks { 0 };
+
+            auto audio = std::async (std::launch::async, [&] {
+                while (! stop.load())
+                {
+                    h.runBlock();
+                    ++blocks;
+
+                    if (pace.betweenBlocks.count() > 0)
+                        std::this_thread::sleep_for (pace.betweenBlocks);
+                }
+            });
+
+            const auto waitForBlocks = [&] (int count) {
+                for (const int target = blocks.load() + count; blocks.load() < target;)
+                    std::this_thread::yield();
+            };
+
+            juce::Random random (3);
+            int lost = 0;
+
+            for (int i = 0; i < pace.presses; ++i)
+            {
+                // A quick sweep, running: its position moves on in every block.
+                h.processor.loadFactoryPreset (2);
+                h.set ("morphDurBars", 0.0f);
+                waitForBlocks (2 + random.nextInt (2));
+                std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt ((int) pace.betweenBlocks.count() + 50)));
+
+                press.press (h.processor);
+                waitForBlocks (2);
+
+                if (h.get ("morphPos") != press.morphPos || h.get ("autoSweep") != 0.0f)
+                    ++lost;
+            }
+
+            stop = true;
+            audio.get();
+            EXPECT_EQ (lost, 0) << press.name << ", " << pace.name << ": lost in " << lost << " of " << pace.presses;
+        }
+    }
+}
 } // namespace
+

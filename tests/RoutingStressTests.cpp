@@ -65,9 +65,7 @@ void stressProcessor (juce::AudioProcessor::WrapperType type, std::chrono::milli
             processor->setOutput (key);
 
         const auto presetIndex = static_cast<size_t> (round) % presets.size();
-        applyFactoryPreset (processor->valueTreeState, presets[presetIndex]);
-        processor->presetLoaded = true;
-        processor->currentPreset = static_cast<int> (presetIndex);
+        processor->loadFactoryPreset (static_cast<int> (presetIndex));
 
         restoreState (*processor, states[static_cast<size_t> (round) % states.size()]);
         saveState (*processor);

@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to setStateInformation. After any input every parameter must hold a finite
-// value, and saving, restoring what was saved and saving again must give the same bytes.
+// value, what is saved must be accepted again, and saving, restoring what was saved and saving again
+// must give the same bytes.
+#include "engine/PluginState.h"
 #include "engine/QuorAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -49,6 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     juce::MemoryBlock saved, savedAgain;
     processor->getStateInformation (saved);
+
+    if (readStateXml (saved.getData(), static_cast<int> (saved.getSize())) == nullptr)
+    {
+        fprintf (stderr, "The saved state is refused:\n%s\n",
+                 juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9).toRawUTF8());
+        std::abort();
+    }
+
     restore (*processor, saved.getData(), saved.getSize());
     processor->getStateInformation (savedAgain);
 
