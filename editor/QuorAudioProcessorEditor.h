@@ -136,7 +136,9 @@ public:
     juce::TextButton saveButton, loadButton;
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<juce::AlertWindow> overwriteQuestion; // asked after Save, before a file is replaced
-    update::UpdateChecker updateChecker; // behind the options menu
+    // Behind the options menu; its dialogs open centred on the editor's window.
+    update::UpdateChecker updateChecker { [this] (const update::UpdateDialog& dialog, update::BrowserLauncher openAddress)
+                                          { update::showUpdateDialog (dialog, std::move (openAddress), *this); } };
 
     // The current factory preset and its snapshot (lastSeenPreset, snapshotCountdown, presetSnapshot).
     editor::PresetTracker presetTracking;

@@ -65,7 +65,7 @@ struct UpdateChecker::Receiver
     DialogPresenter presentDialog;
 };
 
-UpdateChecker::UpdateChecker (UpdateSettings settingsToUse, BrowserLauncher openAddress, DialogPresenter presentDialog)
+UpdateChecker::UpdateChecker (DialogPresenter presentDialog, UpdateSettings settingsToUse, BrowserLauncher openAddress)
     : settings (std::move (settingsToUse)), receiver (std::make_shared<Receiver>())
 {
     receiver->releasesPageUrl = settings.getReleasesPageUrl();

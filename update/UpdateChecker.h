@@ -14,17 +14,17 @@ juce::String fetchReleaseListText (const UpdateSettings& settings);
 // One check's work on the update thread: the request and the choice of the newest release.
 UpdateResult fetchReleases (const UpdateSettings& settings);
 
-// Checks for a newer release on a background thread and shows the result in a dialog. At most one
-// check runs at a time in the process. A result that arrives after its checker was destroyed is
-// dropped, so nothing of a closed editor is reached.
+// Checks for a newer release on a background thread and hands the result's dialog to the
+// presenter. At most one check runs at a time in the process. A result that arrives after its
+// checker was destroyed is dropped, so nothing of a closed editor is reached.
 class UpdateChecker
 {
 public:
     using DialogPresenter = std::function<void (const UpdateDialog&, BrowserLauncher)>;
 
-    explicit UpdateChecker (UpdateSettings settings = defaultUpdateSettings(),
-                            BrowserLauncher openAddress = launchInDefaultBrowser,
-                            DialogPresenter presentDialog = showUpdateDialog);
+    explicit UpdateChecker (DialogPresenter presentDialog,
+                            UpdateSettings settings = defaultUpdateSettings(),
+                            BrowserLauncher openAddress = launchInDefaultBrowser);
     ~UpdateChecker();
 
     // Message thread. Starts a check and returns at once; false when a check is still running or

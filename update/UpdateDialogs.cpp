@@ -79,12 +79,16 @@ void launchInDefaultBrowser (const juce::String& address)
     juce::URL (address).launchInDefaultBrowser();
 }
 
-void showUpdateDialog (const UpdateDialog& dialog, BrowserLauncher openAddress)
+void showUpdateDialog (const UpdateDialog& dialog, BrowserLauncher openAddress, juce::Component& owner)
 {
+    // Without a component of its own, an alert window centres on whichever JUCE window is active
+    // at that moment, or else on the screen: never on a plug-in's editor, whose host window is no
+    // JUCE window, nor on the application's window while the application is in the background.
     auto options = juce::MessageBoxOptions()
                        .withIconType (dialog.icon)
                        .withTitle (dialog.title)
-                       .withMessage (dialog.message);
+                       .withMessage (dialog.message)
+                       .withAssociatedComponent (owner.getTopLevelComponent());
 
     for (const auto& button : dialog.buttons)
         options = options.withButton (button);

@@ -47,7 +47,8 @@ using BrowserLauncher = std::function<void (const juce::String& address)>;
 // Opens the address with JUCE's launchInDefaultBrowser.
 void launchInDefaultBrowser (const juce::String& address);
 
-// Shows the dialog asynchronously; when its first button is pressed and it has an address, the
-// address goes to openAddress.
-void showUpdateDialog (const UpdateDialog& dialog, BrowserLauncher openAddress);
+// Shows the dialog asynchronously, centred on the window that holds the owner (its top-level
+// component: the standalone application's window, or a plug-in's editor in its host). When its
+// first button is pressed and it has an address, the address goes to openAddress.
+void showUpdateDialog (const UpdateDialog& dialog, BrowserLauncher openAddress, juce::Component& owner);
 } // namespace update

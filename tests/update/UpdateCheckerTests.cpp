@@ -35,7 +35,7 @@ void pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
 std::optional<UpdateDialog> runCheck (const UpdateSettings& settings)
 {
     std::optional<UpdateDialog> shown;
-    UpdateChecker checker (settings, nullptr, [&shown] (const UpdateDialog& dialog, BrowserLauncher) { shown = dialog; });
+    UpdateChecker checker ([&shown] (const UpdateDialog& dialog, BrowserLauncher) { shown = dialog; }, settings, nullptr);
 
     EXPECT_TRUE (checker.launchUpdateCheck());
     pumpMessagesUntil ([&] { return shown.has_value(); }, settings.timeoutMs + 10000);
@@ -192,13 +192,13 @@ TEST_F (UpdateCheck, OneCheckAtATimeAndNoDialogAfterTheCheckerIsGone)
     bool shown = false;
 
     {
-        UpdateChecker checker (settingsFor (silent.getBaseUrl(), 1000), nullptr,
-                               [&shown] (const UpdateDialog&, BrowserLauncher) { shown = true; });
+        UpdateChecker checker ([&shown] (const UpdateDialog&, BrowserLauncher) { shown = true; },
+                               settingsFor (silent.getBaseUrl(), 1000), nullptr);
 
         EXPECT_TRUE (checker.launchUpdateCheck());
         EXPECT_FALSE (checker.launchUpdateCheck());
 
-        UpdateChecker other (settingsFor (silent.getBaseUrl(), 1000));
+        UpdateChecker other ([] (const UpdateDialog&, BrowserLauncher) {}, settingsFor (silent.getBaseUrl(), 1000));
         EXPECT_FALSE (other.launchUpdateCheck());
     }
 
@@ -216,7 +216,9 @@ TEST_F (UpdateCheck, TheShownDialogOpensTheReleasePageOnItsFirstButton)
 
     LoopbackHttpServer server (LoopbackHttpServer::makeResponse (200, R"([{"tag_name":"v1.0.0"}])"));
     juce::StringArray opened;
-    UpdateChecker checker (settingsFor (server.getBaseUrl()), [&opened] (const juce::String& address) { opened.add (address); });
+    juce::Component owner; // on no screen: the dialog goes to the screen's centre
+    UpdateChecker checker ([&owner] (const UpdateDialog& dialog, BrowserLauncher open) { showUpdateDialog (dialog, std::move (open), owner); },
+                           settingsFor (server.getBaseUrl()), [&opened] (const juce::String& address) { opened.add (address); });
 
     ASSERT_TRUE (checker.launchUpdateCheck());
 
@@ -237,4 +239,69 @@ TEST_F (UpdateCheck, TheShownDialogOpensTheReleasePageOnItsFirstButton)
 
     EXPECT_EQ (opened, juce::StringArray (juce::String (releasesPage) + "/tag/v1.0.0"));
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST (UpdateDialogs, OpenCentredOnTheWindowTheyWereAskedFrom)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto dialog = chooseUpdateDialog ({ "", "v", "Quor Vazad Zindler", "0.4.0" }, releasesPage);
+
+    // The centre of the alert shown for the editor, as an offset from the centre of the window.
+    const auto offsetOfAlertShownFor = [&] (juce::Component& editor, juce::Component& window)
+    {
+        showUpdateDialog (dialog, nullptr, editor);
+        auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+
+        if (alert == nullptr)
+        {
+            ADD_FAILURE() << "no dialog";
+            return juce::Point<int>();
+        }
+
+        const auto offset = alert->getScreenBounds().getCentre() - window.getScreenBounds().getCentre();
+        alert->exitModalState (0);
+        pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000);
+        return offset;
+    };
+
+    // A plug-in's editor alone on the desktop, as in a host whose window is no JUCE window, at the
+    // screen's top-left corner. No JUCE window is active: left to itself, the dialog would centre
+    // on the screen.
+    {
+        juce::Component editor;
+        editor.setBounds (0, 0, 920, 738);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        ASSERT_EQ (juce::TopLevelWindow::getActiveTopLevelWindow(), nullptr);
+
+        const auto offset = offsetOfAlertShownFor (editor, editor);
+        EXPECT_LE (std::abs (offset.x), 1);
+        EXPECT_LE (std::abs (offset.y), 1);
+    }
+
+    // An editor inside an application window in the lower right part of the screen while another
+    // window, in the upper left, is the active one: the dialog centres on the editor's window, not
+    // on the editor itself (below the title bar) nor on the active window.
+    {
+        juce::Component editor;
+        editor.setSize (920, 738);
+        juce::DocumentWindow window ("Quor Vazad Zindler", juce::Colours::black, 0);
+        window.setTitleBarHeight (30);
+        window.setContentNonOwned (&editor, true);
+        window.setTopLeftPosition (screen.getRight() - window.getWidth(), screen.getBottom() - window.getHeight());
+        window.setVisible (true);
+
+        juce::DocumentWindow other ("Other", juce::Colours::black, 0);
+        other.setBounds (screen.getX(), screen.getY(), 300, 200);
+        other.setVisible (true);
+        other.toFront (true);
+        pumpMessagesUntil ([&] { return juce::TopLevelWindow::getActiveTopLevelWindow() == &other; }, 2000);
+
+        const auto offset = offsetOfAlertShownFor (editor, window);
+        EXPECT_LE (std::abs (offset.x), 1);
+        EXPECT_LE (std::abs (offset.y), 1);
+    }
 }
