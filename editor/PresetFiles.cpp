@@ -28,9 +28,9 @@ void savePresetAs (juce::AudioProcessorValueTreeState& state, const juce::File& 
         showPresetNotSavedWarning (file);
 }
 
-// Asks before the preset replaces an existing file, as the Save dialog asks about the name typed
-// in it, and saves on "Overwrite". The question lives in its holder: destroyed with it (the editor
-// closing), it saves nothing.
+// Asks before the preset replaces an existing file, in the words of JUCE's own Save dialog, and
+// saves on "Overwrite". The question lives in its holder: destroyed with it (the editor closing), it
+// saves nothing.
 void askBeforeOverwriting (std::unique_ptr<juce::AlertWindow>& question, juce::AudioProcessorValueTreeState& state,
                            const juce::File& file)
 {
@@ -54,8 +54,10 @@ void askBeforeOverwriting (std::unique_ptr<juce::AlertWindow>& question, juce::A
                              }));
 }
 
-// The Save dialog's result. The dialog asked about the name as typed; when adding the extension
-// gives the name of an existing file, the user is asked here.
+// The Save dialog's result. The user is asked here, once, when the file to be written exists; the
+// dialog itself asks nothing, since it would ask about the name as typed, which adding the
+// extension may change. A folder of that name is not asked about: it is never replaced, and
+// saving reports that.
 void savePresetFile (const juce::FileChooser& chooser, std::unique_ptr<juce::AlertWindow>& question,
                      juce::AudioProcessorValueTreeState& state)
 {
@@ -66,7 +68,7 @@ void savePresetFile (const juce::FileChooser& chooser, std::unique_ptr<juce::Ale
 
     const auto file = withPresetExtension (chosen);
 
-    if (file != chosen && file.exists())
+    if (file.existsAsFile())
         askBeforeOverwriting (question, state, file);
     else
         savePresetAs (state, file);
@@ -137,8 +139,7 @@ void choosePresetToSave (std::unique_ptr<juce::FileChooser>& holder, std::unique
                          juce::AudioProcessorValueTreeState& state)
 {
     holder = createPresetFileChooser ("Save Quor preset", presetDialogFolder());
-    holder->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                             | juce::FileBrowserComponent::warnAboutOverwriting,
+    holder->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                          [&question, &state] (const juce::FileChooser& chooser) { savePresetFile (chooser, question, state); });
 }
 

@@ -42,10 +42,10 @@ std::unique_ptr<juce::FileChooser> createPresetFileChooser (const juce::String& 
 // The Save and Load actions: each replaces the chooser in the holder (which must outlive the
 // dialog, and whose destruction ends it) and opens it asynchronously, in the documents folder or,
 // when there is none, the home folder. The state must outlive the holders.
-// Save writes to withPresetExtension of the chosen file. When that is not the name the dialog
-// asked about and the file exists, it first asks the user in the question holder (whose
-// destruction ends the question, saving nothing). A cancelled dialog does nothing; a file that
-// could not be written is reported with a warning that names it.
+// Save writes to withPresetExtension of the chosen file. When that file exists, it first asks the
+// user, once, in the question holder (whose destruction ends the question, saving nothing); the
+// dialog itself asks nothing. A cancelled dialog does nothing; a file that could not be written is
+// reported with a warning that names it.
 void choosePresetToSave (std::unique_ptr<juce::FileChooser>& holder, std::unique_ptr<juce::AlertWindow>& question,
                          juce::AudioProcessorValueTreeState& state);
 void choosePresetToLoad (std::unique_ptr<juce::FileChooser>& holder, juce::AudioProcessorValueTreeState& state);

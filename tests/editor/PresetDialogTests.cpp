@@ -146,6 +146,44 @@ void answerQuestion (const juce::String& press, const juce::File& asked)
     waitUntilNoModal();
 }
 
+// Answers, with the button, each overwrite question that comes up after Save was pressed, until
+// none does; returns what each asked (its title and message).
+juce::StringArray answerEveryQuestion (const juce::String& press)
+{
+    juce::StringArray asked;
+
+    for (int question = 0; question < 4; ++question)
+    {
+        juce::AlertWindow* shown = nullptr;
+
+        for (int i = 0; i < 10 && shown == nullptr; ++i)
+        {
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+                alert != nullptr && alert->getName() == TRANS ("File already exists"))
+                shown = alert;
+            else
+                EditorFixture::pumpMessages();
+        }
+
+        if (shown == nullptr)
+            break;
+
+        asked.add (shown->getDescription());
+
+        if (auto* button = findButton (*shown, press))
+            button->triggerClick();
+        else
+            ADD_FAILURE() << "no button " << press;
+
+        const juce::Component::SafePointer<juce::Component> answered (shown);
+        for (int i = 0; i < 40 && answered != nullptr && answered->isCurrentlyModal(); ++i)
+            EditorFixture::pumpMessages();
+    }
+
+    waitUntilNoModal();
+    return asked;
+}
+
 // HOME set to another folder while it exists.
 struct ScopedHome
 {
@@ -247,7 +285,7 @@ TEST (PresetDialogs, SaveAddsTheExtensionAndAsksBeforeReplacingAFile)
     EXPECT_NE (savedText(), first);
     EXPECT_TRUE (savedText().contains ("70"));
 
-    // Typed with the extension, the dialog itself asks, and only once.
+    // Typed with the extension: one question, as without it.
     fixture.set ("morphPos", 30.0f);
     ASSERT_NE (chooseIn (save, target, TRANS ("Save"), "Save Quor preset", true), nullptr);
     answerQuestion (TRANS ("Overwrite"), target);
@@ -263,6 +301,64 @@ TEST (PresetDialogs, SaveAddsTheExtensionAndAsksBeforeReplacingAFile)
     waitUntilNoModal();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_EQ (savedText(), before);
+
+    folder.deleteRecursively();
+}
+
+TEST (PresetDialogs, SaveAsksOnlyAboutTheFileItWritesAndOnlyWhenItExists)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    EditorFixture fixture;
+    auto& save = fixture.editor->saveButton;
+    juce::TemporaryFile temporaryFolder;
+    const auto folder = temporaryFolder.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+
+    // A file that is no preset under the name typed; the preset goes beside it, with the extension.
+    const auto notes = folder.getChildFile ("notes");
+    const auto preset = folder.getChildFile ("notes.quor");
+    ASSERT_TRUE (notes.replaceWithText ("shopping list"));
+
+    struct Case
+    {
+        const char* typed;
+        float morphPos;
+        bool presetExists;
+    };
+    for (const Case c : { Case { "notes", 20.0f, false }, Case { "notes", 40.0f, true }, Case { "notes.quor", 60.0f, true } })
+    {
+        const auto context = juce::String (c.typed) + (c.presetExists ? " over notes.quor" : "");
+        fixture.set ("morphPos", c.morphPos);
+        ASSERT_NE (chooseIn (save, folder.getChildFile (c.typed), TRANS ("Save"), "Save Quor preset", true), nullptr);
+        const auto asked = answerEveryQuestion (TRANS ("Overwrite"));
+
+        if (c.presetExists)
+        {
+            ASSERT_EQ (asked.size(), 1) << context << ": " << asked.joinIntoString (" | ");
+            EXPECT_TRUE (asked[0].contains ("There's already a file called: " + preset.getFullPathName() + "\n")) << asked[0];
+        }
+        else
+        {
+            EXPECT_TRUE (asked.isEmpty()) << context << ": " << asked.joinIntoString (" | ");
+        }
+
+        EXPECT_TRUE (preset.loadFileAsString().contains (juce::String (c.morphPos, 1))) << context;
+        EXPECT_EQ (notes.loadFileAsString(), "shopping list") << context;
+    }
+
+    // A folder under the name the preset would take: nothing to ask, since it is never replaced,
+    // and the warning that the preset was not saved.
+    const auto drafts = folder.getChildFile ("drafts.quor");
+    ASSERT_TRUE (drafts.createDirectory());
+    ASSERT_NE (chooseIn (save, folder.getChildFile ("drafts"), TRANS ("Save"), "Save Quor preset", true), nullptr);
+    auto* warning = waitForModal<juce::AlertWindow>();
+    ASSERT_NE (warning, nullptr);
+    EXPECT_EQ (warning->getName(), "Save Quor preset");
+    warning->exitModalState (0);
+    waitUntilNoModal();
+    EXPECT_TRUE (drafts.isDirectory());
 
     folder.deleteRecursively();
 }
