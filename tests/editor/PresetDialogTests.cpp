@@ -131,21 +131,6 @@ juce::StringArray listedNames (juce::FileBrowserComponent& browser)
     return names;
 }
 
-// Answers the question over the Save dialog (the dialog's own or the one after it) with the button.
-void answerQuestion (const juce::String& press, const juce::File& asked)
-{
-    auto* question = waitForModal<juce::AlertWindow>();
-    ASSERT_NE (question, nullptr) << "no question for " << asked.getFileName();
-    EXPECT_EQ (question->getName(), TRANS ("File already exists"));
-
-    if (auto* button = findButton (*question, press))
-        button->triggerClick();
-    else
-        ADD_FAILURE() << "no button " << press;
-
-    waitUntilNoModal();
-}
-
 // Answers, with the button, each overwrite question that comes up after Save was pressed, until
 // none does; returns what each asked (its title and message).
 juce::StringArray answerEveryQuestion (const juce::String& press)
@@ -184,6 +169,14 @@ juce::StringArray answerEveryQuestion (const juce::String& press)
     return asked;
 }
 
+// Answers the question after Save with the button: exactly one must come up, about the file.
+void answerQuestion (const juce::String& press, const juce::File& asked)
+{
+    const auto questions = answerEveryQuestion (press);
+    ASSERT_EQ (questions.size(), 1) << asked.getFileName() << ": " << questions.joinIntoString (" | ");
+    EXPECT_TRUE (questions[0].contains ("There's already a file called: " + asked.getFullPathName() + "\n")) << questions[0];
+}
+
 // HOME set to another folder while it exists.
 struct ScopedHome
 {
@@ -196,18 +189,28 @@ struct ScopedHome
 
     juce::String previous;
 };
+// The dialogs need a display; each test gets an empty folder of its own, deleted afterwards.
+class PresetDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "needs a display";
+
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::TemporaryFile temporaryFolder;
+    const juce::File folder = temporaryFolder.getFile();
+};
 } // namespace
 
-TEST (PresetDialogs, SaveCancelAndLoadThroughTheEditorsButtons)
+TEST_F (PresetDialogs, SaveCancelAndLoadThroughTheEditorsButtons)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "needs a display";
-
     EditorFixture fixture;
-    juce::TemporaryFile temporaryFolder;
-    const auto folder = temporaryFolder.getFile();
-    ASSERT_TRUE (folder.createDirectory());
-
     fixture.set ("morphPos", 50.0f);
 
     // A name typed without the extension gets it, so that the Load dialog lists the file.
@@ -236,20 +239,12 @@ TEST (PresetDialogs, SaveCancelAndLoadThroughTheEditorsButtons)
     fixture.editor.reset();
     waitUntilNoModal();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
-
-    folder.deleteRecursively();
 }
 
-TEST (PresetDialogs, SaveAddsTheExtensionAndAsksBeforeReplacingAFile)
+TEST_F (PresetDialogs, SaveAddsTheExtensionAndAsksBeforeReplacingAFile)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "needs a display";
-
     EditorFixture fixture;
     auto& save = fixture.editor->saveButton;
-    juce::TemporaryFile temporaryFolder;
-    const auto folder = temporaryFolder.getFile();
-    ASSERT_TRUE (folder.createDirectory());
 
     struct Case
     {
@@ -301,20 +296,12 @@ TEST (PresetDialogs, SaveAddsTheExtensionAndAsksBeforeReplacingAFile)
     waitUntilNoModal();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_EQ (savedText(), before);
-
-    folder.deleteRecursively();
 }
 
-TEST (PresetDialogs, SaveAsksOnlyAboutTheFileItWritesAndOnlyWhenItExists)
+TEST_F (PresetDialogs, SaveAsksOnlyAboutTheFileItWritesAndOnlyWhenItExists)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "needs a display";
-
     EditorFixture fixture;
     auto& save = fixture.editor->saveButton;
-    juce::TemporaryFile temporaryFolder;
-    const auto folder = temporaryFolder.getFile();
-    ASSERT_TRUE (folder.createDirectory());
 
     // A file that is no preset under the name typed; the preset goes beside it, with the extension.
     const auto notes = folder.getChildFile ("notes");
@@ -332,15 +319,14 @@ TEST (PresetDialogs, SaveAsksOnlyAboutTheFileItWritesAndOnlyWhenItExists)
         const auto context = juce::String (c.typed) + (c.presetExists ? " over notes.quor" : "");
         fixture.set ("morphPos", c.morphPos);
         ASSERT_NE (chooseIn (save, folder.getChildFile (c.typed), TRANS ("Save"), "Save Quor preset", true), nullptr);
-        const auto asked = answerEveryQuestion (TRANS ("Overwrite"));
 
         if (c.presetExists)
         {
-            ASSERT_EQ (asked.size(), 1) << context << ": " << asked.joinIntoString (" | ");
-            EXPECT_TRUE (asked[0].contains ("There's already a file called: " + preset.getFullPathName() + "\n")) << asked[0];
+            answerQuestion (TRANS ("Overwrite"), preset);
         }
         else
         {
+            const auto asked = answerEveryQuestion (TRANS ("Overwrite"));
             EXPECT_TRUE (asked.isEmpty()) << context << ": " << asked.joinIntoString (" | ");
         }
 
@@ -359,18 +345,11 @@ TEST (PresetDialogs, SaveAsksOnlyAboutTheFileItWritesAndOnlyWhenItExists)
     warning->exitModalState (0);
     waitUntilNoModal();
     EXPECT_TRUE (drafts.isDirectory());
-
-    folder.deleteRecursively();
 }
 
-TEST (PresetDialogs, WithoutADocumentsFolderBothDialogsOpenInTheHomeFolder)
+TEST_F (PresetDialogs, WithoutADocumentsFolderBothDialogsOpenInTheHomeFolder)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "needs a display";
-
-    juce::TemporaryFile temporaryHome;
-    const auto home = temporaryHome.getFile();
-    ASSERT_TRUE (home.createDirectory());
+    const auto& home = folder;
     ScopedHome scopedHome (home);
     ASSERT_FALSE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).exists());
 
@@ -395,14 +374,10 @@ TEST (PresetDialogs, WithoutADocumentsFolderBothDialogsOpenInTheHomeFolder)
     }
 
     EXPECT_EQ (home.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
-    home.deleteRecursively();
 }
 
-TEST (PresetDialogs, OptionsButtonOpensTheMenu)
+TEST_F (PresetDialogs, OptionsButtonOpensTheMenu)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "needs a display";
-
     EditorFixture fixture;
     fixture.editor->setVisible (true);
     fixture.editor->addToDesktop (0);
