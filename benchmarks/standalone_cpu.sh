@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Measures the CPU time of the standalone application over 30 s with its window open and the
-# transport running a busy preset, and reports it as a share of one core. The application runs
-# under Xvfb with JACK's dummy driver (see scripts/standalone-session.sh).
+# Measures the CPU time of the standalone application, as a share of one core, in four cases of
+# SECONDS each: the transport stopped with nothing changing (started without a pose, as on a first
+# start: Warm Pad, no notes), then running POSE; each with the window shown, then hidden (unmapped
+# with xdotool, as a window manager does with a minimised window). For each case it reports the
+# whole process, every thread that ran (the message thread first; JACK's process callback runs on
+# an unnamed thread, "JUCE Timer" is JUCE's timer thread) and how many times the message thread
+# wrote to the X server in 10 s. The application runs under Xvfb with JACK's dummy driver (see
+# scripts/standalone-session.sh).
 #
 # Usage: standalone_cpu.sh APPLICATION [POSE] [SECONDS] [LIMIT_PERCENT]
 #   POSE defaults to zindler-03 (Order -> Chaos, the busiest), SECONDS to 30; with a limit the
-#   script fails when the share is above it.
+#   script fails when the share with the transport running and the window shown is above it.
 set -euo pipefail
 
 app=$1
@@ -16,34 +21,61 @@ source "$(dirname "$0")/../scripts/standalone-session.sh"
 session_start
 $session_jack || { echo "JACK is needed for a running transport"; exit 1; }
 
-session_launch "$app" --pose "$pose"
-sleep 3 # start-up: window, fonts, first paints
-
-# utime + stime, fields 14 and 15 of a stat file; the name field (2) may hold blanks.
-ticks_of() { sed 's/^.*) //' "$1" | awk '{ print $12 + $13 }'; }
-cpu_ticks() { ticks_of "/proc/$app_pid/stat"; }
-# The message thread (the process's first thread) paints the window.
-gui_ticks() { ticks_of "/proc/$app_pid/task/$app_pid/stat"; }
-ticks_per_second=$(getconf CLK_TCK)
-
-before=$(cpu_ticks)
-gui_before=$(gui_ticks)
-start=$(date +%s.%N)
-sleep "$seconds"
-after=$(cpu_ticks)
-gui_after=$(gui_ticks)
-end=$(date +%s.%N)
-session_quit
-
-share_of() {
-    awk -v t="$1" -v hz="$ticks_per_second" -v s="$start" -v e="$end" 'BEGIN { printf "%.1f", 100 * t / hz / (e - s) }'
+# One line per thread: id, run time in ns (schedstat), write calls (io), name (comm, may hold blanks).
+threads() {
+    local task
+    for task in /proc/"$app_pid"/task/*; do
+        printf '%s %s %s %s\n' "${task##*/}" "$(cut -d' ' -f1 "$task/schedstat")" \
+            "$(awk '/^syscw/ { print $2 }' "$task/io")" "$(cat "$task/comm")"
+    done 2>/dev/null | sort -n
 }
-share=$(share_of $((after - before)))
-gui_share=$(share_of $((gui_after - gui_before)))
-echo "Standalone, --pose $pose, window open, transport running: ${share} % of one core over ${seconds} s" \
-    "(message thread: ${gui_share} %)"
 
-if [ -n "$limit" ] && awk -v a="$share" -v b="$limit" 'BEGIN { exit !(a > b) }'; then
-    echo "FAIL: above ${limit} %"
+# measure LABEL: the shares over the next SECONDS; sets playing_shown_share for the limit.
+measure() {
+    local before after start end
+    before=$(threads)
+    start=$EPOCHREALTIME
+    sleep "$seconds"
+    after=$(threads)
+    end=$EPOCHREALTIME
+    awk -v label="$1" -v pid="$app_pid" -v s="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" '
+        NR == FNR { ran[$1] = $2; wrote[$1] = $3; next }
+        {
+            name = $4; for (i = 5; i <= NF; ++i) name = name " " $i
+            if ($1 == pid) name = "message thread"
+            share = 100 * ($2 - ran[$1]) / 1e9 / s
+            total += share
+            if ($1 == pid) { writes = ($3 - wrote[$1]) * 10 / s; message = share }
+            else if (share >= 0.005) others = others sprintf(", %s %.2f %%", name " (" $1 ")", share)
+        }
+        END {
+            printf "%-24s %5.2f %% of one core (message thread %.2f %%%s); X server writes in 10 s: %.0f\n",
+                label ":", total, message, others, writes
+        }' <(echo "$before") <(echo "$after") | tee "$session_dir/last"
+}
+
+# run_case NAME ARGS...: the application started with ARGS, measured shown and then hidden.
+run_case() {
+    local name=$1
+    shift
+    session_launch "$app" "$@"
+    sleep 3 # start-up: window, fonts, first paints
+
+    measure "$name, shown"
+    [ "$name" = playing ] && playing_shown_share=$(awk '{ print $2 }' "$session_dir/last")
+
+    xdotool windowunmap "$app_window"
+    sleep 1
+    measure "$name, hidden"
+    xdotool windowmap "$app_window"
+    session_quit
+}
+
+echo "Standalone, ${seconds} s per case; playing: --pose $pose"
+run_case stopped
+run_case playing --pose "$pose"
+
+if [ -n "$limit" ] && awk -v a="$playing_shown_share" -v b="$limit" 'BEGIN { exit !(a > b) }'; then
+    echo "FAIL: playing with the window shown is above ${limit} %"
     exit 1
 fi

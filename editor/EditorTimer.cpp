@@ -45,6 +45,22 @@ void QuorAudioProcessorEditor::timerCallback()
     shownRandomChoices = randomChoices;
 }
 
+// A window off screen shows nothing, so nothing is polled or painted for it. The tick on its return
+// brings every widget up to date before the whole window is painted again: its first frame shows
+// the live values (a window manager may also show the frame it kept from before).
+void QuorAudioProcessorEditor::followWindowVisibility (bool onScreen)
+{
+    if (! onScreen)
+    {
+        ticker->pause();
+        tooltipWindow.release();
+        return;
+    }
+
+    ticker->resume();
+    repaint();
+}
+
 // The widgets that show the generator's live state repaint what changed since the last tick
 // (their parameters repaint them by themselves): the keyboards the keys that lost or gained the
 // light, the morph bar what its moving fill and percentage cover, the output panel the parts of

@@ -46,4 +46,10 @@ void LazyTooltipWindow::releaseIfUnused()
     if (window != nullptr && ! keepsTooltipWindow (window->isVisible(), mouseOverOwner, clock() - lastMouseEvent))
         window.reset();
 }
+
+void LazyTooltipWindow::release()
+{
+    mouseOverOwner = false;
+    window.reset();
+}
 } // namespace editor

@@ -33,6 +33,8 @@ public:
 
     // Lets the window go when it is no longer wanted; called regularly (the editor's tick).
     void releaseIfUnused();
+    // Lets the window go now (the owner's window has left the screen, and no tip can be wanted).
+    void release();
 
     juce::TooltipWindow* getWindow() const noexcept { return window.get(); }
 

@@ -270,6 +270,7 @@ QuorAudioProcessorEditor::QuorAudioProcessorEditor (QuorAudioProcessor& p)
         timerCallback();
         tooltipWindow.releaseIfUnused();
     });
+    windowVisibility.emplace (*this, [this] (bool onScreen) { followWindowVisibility (onScreen); });
 
     if (isStandalone)
     {

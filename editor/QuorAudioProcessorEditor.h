@@ -10,6 +10,7 @@
 #include "editor/PresetTracking.h"
 #include "editor/VBlankTicker.h"
 #include "editor/ValueLabels.h"
+#include "editor/WindowVisibility.h"
 #include "ui/AnimatedButton.h"
 #include "ui/CurveSelector.h"
 #include "ui/FrameAnimator.h"
@@ -48,6 +49,8 @@ public:
     void resized() override;
     // The tick: the editor's ticker calls it every 66 ms (see editor/EditorTimer.cpp).
     void timerCallback();
+    // Off screen the ticks stop; back on screen the editor ticks at once and paints whole.
+    void followWindowVisibility (bool onScreen);
 
     // The one child of the editor and parent of every widget; its paint draws the plates, the
     // header and the captions.
@@ -169,6 +172,8 @@ public:
 
     // Calls the tick, from the window's vertical blank where it can; made last, destroyed first.
     std::optional<editor::VBlankTicker> ticker;
+    // Pauses the ticker while the window is unmapped or minimised; destroyed before it.
+    std::optional<editor::WindowVisibility> windowVisibility;
 
 private:
     void setupScaleSlider (juce::Slider& slider, const juce::String& parameterId, juce::Colour colour);

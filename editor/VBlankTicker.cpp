@@ -30,8 +30,31 @@ void VBlankTicker::catchUp()
     lastTime = now;
 }
 
+void VBlankTicker::pause()
+{
+    paused = true;
+    followingVBlank = false;
+    stopTimer();
+    vblankAttachment = {};
+}
+
+void VBlankTicker::resume()
+{
+    if (! std::exchange (paused, false))
+        return;
+
+    vblankAttachment = juce::VBlankAttachment (&owner, [this] { vblank(); });
+    catchUp();
+    owed = 0.0;
+    startTimer (intervalMs);
+    onTick();
+}
+
 void VBlankTicker::vblank()
 {
+    if (paused)
+        return;
+
     vblankSinceWatchdog = true;
 
     if (! followingVBlank)
@@ -52,6 +75,9 @@ void VBlankTicker::vblank()
 
 void VBlankTicker::timerFired()
 {
+    if (paused)
+        return;
+
     if (followingVBlank)
     {
         if (! std::exchange (vblankSinceWatchdog, false))

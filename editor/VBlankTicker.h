@@ -15,6 +15,7 @@ namespace editor
 // windows) a plain timer at the interval ticks instead. The time between ticks is measured on a
 // monotonic clock and the part beyond a whole interval is carried over, so the ticks keep the
 // interval on average whatever the display's rate; there is never more than one tick per call.
+// Paused (its window off screen), it neither ticks nor keeps a timer or the vertical blank.
 class VBlankTicker : private juce::Timer,
                      private juce::ComponentListener
 {
@@ -29,6 +30,12 @@ public:
     VBlankTicker (juce::Component& owner, int intervalMs, std::function<void()> onTick, Clock clock = {});
     ~VBlankTicker() override;
 
+    // No ticks, and nothing that wakes the ticker, until resume.
+    void pause();
+    // Ticks at once, then at the interval from there, as after construction.
+    void resume();
+
+    bool isPaused() const noexcept { return paused; }
     bool isFollowingVBlank() const noexcept { return followingVBlank; }
     int timerIntervalMs() const noexcept { return getTimerInterval(); }
 
@@ -52,6 +59,7 @@ private:
     double owed = 0.0;     // time since the last tick, less what is carried over
     bool followingVBlank = false;
     bool vblankSinceWatchdog = false;
+    bool paused = false;
 
     juce::VBlankAttachment vblankAttachment;
 };

@@ -154,6 +154,41 @@ TEST (VBlankTicker, AStallGivesOneTick)
     EXPECT_EQ (t.ticks.size(), before + 1);
 }
 
+// Paused (its window off screen), nothing ticks it, nor keeps it awake; resumed, it ticks at once
+// and then keeps the interval from there.
+TEST (VBlankTicker, PausedItNeverTicksResumedItTicksAtOnce)
+{
+    Ticking t;
+    const double frame = 1000.0 / 60.0;
+    t.vblanks (frame, 2 * interval);
+    const auto before = t.ticks.size();
+
+    t.ticker.pause();
+    EXPECT_TRUE (t.ticker.isPaused());
+    EXPECT_FALSE (t.ticker.isFollowingVBlank());
+    EXPECT_EQ (t.ticker.timerIntervalMs(), 0);
+    t.vblanks (frame, 10 * interval);
+    t.timerAfter (interval);
+    EXPECT_EQ (t.ticks.size(), before);
+
+    t.now += 1000.0;
+    t.ticker.resume();
+    EXPECT_FALSE (t.ticker.isPaused());
+    ASSERT_EQ (t.ticks.size(), before + 1);
+    EXPECT_EQ (t.ticks.back(), t.now);
+    EXPECT_EQ (t.ticker.timerIntervalMs(), interval);
+
+    t.vblanks (frame, interval - 2 * frame); // no second tick within the interval
+    EXPECT_EQ (t.ticks.size(), before + 1);
+    t.vblanks (frame, 10 * interval);
+    t.expectGapsAtLeast (interval - frame);
+    EXPECT_GE (t.ticks.size(), before + 10);
+
+    const auto running = t.ticks.size();
+    t.ticker.resume(); // not paused: no extra tick
+    EXPECT_EQ (t.ticks.size(), running);
+}
+
 // On screen, JUCE's vertical blank drives the ticks; off screen the timer does.
 TEST (VBlankTicker, RidesOnARealWindowsVBlank)
 {

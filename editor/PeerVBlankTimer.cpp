@@ -1,0 +1,57 @@
+// JUCE's X11 window system and its event handling.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "editor/PeerVBlankTimer.h"
+
+#include <optional>
+#include <vector>
+
+namespace editor
+{
+namespace
+{
+// The peer takes in its bounds as on a configure event from the server; the event's own geometry is
+// not read (the peer asks the server), and an event with no sibling above leaves the stacking alone.
+void takeInBounds (juce::ComponentPeer& peer)
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    const auto window = (::Window) reinterpret_cast<juce::pointer_sized_uint> (peer.getNativeHandle());
+
+    if (windowSystem == nullptr || window == 0)
+        return;
+
+    XEvent event {};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.display = windowSystem->getDisplay();
+    event.xconfigure.event = window;
+    event.xconfigure.window = window;
+    event.xconfigure.above = None;
+
+    // Every peer on X11 is JUCE's LinuxComponentPeer, whose first base is ComponentPeer.
+    windowSystem->handleWindowMessage (reinterpret_cast<juce::LinuxComponentPeer*> (&peer), event);
+}
+} // namespace
+
+void stopPeerVBlankTimer (juce::ComponentPeer& peer)
+{
+    // The desktop's list of displays is its own, non-const member: only its accessor is const.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
+    std::vector<std::optional<double>> rates;
+
+    for (auto& display : displays)
+    {
+        rates.push_back (display.verticalFrequencyHz);
+        display.verticalFrequencyHz = -1.0;
+    }
+
+    takeInBounds (peer);
+
+    for (size_t i = 0; i < rates.size() && (int) i < displays.size(); ++i)
+        displays.getReference ((int) i).verticalFrequencyHz = rates[i];
+}
+
+void restartPeerVBlankTimer (juce::ComponentPeer& peer)
+{
+    takeInBounds (peer);
+}
+} // namespace editor
