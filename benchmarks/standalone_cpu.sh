@@ -2,11 +2,12 @@
 # Measures the CPU time of the standalone application, as a share of one core, in four cases of
 # SECONDS each: the transport stopped with nothing changing (started without a pose, as on a first
 # start: Warm Pad, no notes), then running POSE; each with the window shown, then hidden (unmapped
-# with xdotool, as a window manager does with a minimised window). For each case it reports the
-# whole process, every thread that ran (the message thread first; JACK's process callback runs on
-# an unnamed thread, "JUCE Timer" is JUCE's timer thread) and how many times the message thread
-# wrote to the X server in 10 s. The application runs under Xvfb with JACK's dummy driver (see
-# scripts/standalone-session.sh).
+# with xdotool, as a window manager does with a minimised window). The pointer rests away from the
+# window (Xvfb starts it over the window, where it would keep a tooltip window for a few seconds).
+# For each case it reports the whole process, every thread that ran (the message thread first;
+# JACK's process callback runs on an unnamed thread, "JUCE Timer" is JUCE's timer thread) and how
+# many times the message thread wrote to the X server in 10 s. The application runs under Xvfb with
+# JACK's dummy driver (see scripts/standalone-session.sh).
 #
 # Usage: standalone_cpu.sh APPLICATION [POSE] [SECONDS] [LIMIT_PERCENT]
 #   POSE defaults to zindler-03 (Order -> Chaos, the busiest), SECONDS to 30; with a limit the
@@ -42,7 +43,8 @@ measure() {
         NR == FNR { ran[$1] = $2; wrote[$1] = $3; next }
         {
             name = $4; for (i = 5; i <= NF; ++i) name = name " " $i
-            if ($1 == pid) name = "message thread"
+            if ($1 == pid) { name = "message thread"; process = $4 }
+            else if ($4 == process) name = "unnamed"
             share = 100 * ($2 - ran[$1]) / 1e9 / s
             total += share
             if ($1 == pid) { writes = ($3 - wrote[$1]) * 10 / s; message = share }
@@ -59,6 +61,7 @@ run_case() {
     local name=$1
     shift
     session_launch "$app" "$@"
+    xdotool mousemove 0 0
     sleep 3 # start-up: window, fonts, first paints
 
     measure "$name, shown"

@@ -45,9 +45,9 @@ void QuorAudioProcessorEditor::timerCallback()
     shownRandomChoices = randomChoices;
 }
 
-// A window off screen shows nothing, so nothing is polled or painted for it. The tick on its return
-// brings every widget up to date before the whole window is painted again: its first frame shows
-// the live values (a window manager may also show the frame it kept from before).
+// A window off screen shows nothing, so nothing is polled or painted for it. On its return the tick
+// brings every widget up to date before the whole window is painted again, so its first frame
+// shows the live values.
 void QuorAudioProcessorEditor::followWindowVisibility (bool onScreen)
 {
     if (! onScreen)

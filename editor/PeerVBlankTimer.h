@@ -9,8 +9,8 @@ namespace editor
 // or not. The peer (re)starts that timer at the display's rate whenever it takes in its window's
 // bounds, and stops it for a rate that is not positive; so these make it take in its bounds once,
 // with every display's rate set below zero for that moment (to stop) or as it is (to restart).
-// Nothing is painted while the timer is stopped: only for a window that is off screen. Message
-// thread only.
+// Nothing is painted while the timer is stopped: it is for windows with nothing to paint only
+// (editor/WindowFrames.h). Message thread only.
 void stopPeerVBlankTimer (juce::ComponentPeer& peer);
 void restartPeerVBlankTimer (juce::ComponentPeer& peer);
 } // namespace editor

@@ -270,7 +270,7 @@ QuorAudioProcessorEditor::QuorAudioProcessorEditor (QuorAudioProcessor& p)
         timerCallback();
         tooltipWindow.releaseIfUnused();
     });
-    windowVisibility.emplace (*this, [this] (bool onScreen) { followWindowVisibility (onScreen); });
+    windowFrames.emplace (*this, [this] (bool onScreen) { followWindowVisibility (onScreen); }, [this] { ticker->vblankStopped(); });
 
     if (isStandalone)
     {

@@ -10,7 +10,7 @@
 #include "editor/PresetTracking.h"
 #include "editor/VBlankTicker.h"
 #include "editor/ValueLabels.h"
-#include "editor/WindowVisibility.h"
+#include "editor/WindowFrames.h"
 #include "ui/AnimatedButton.h"
 #include "ui/CurveSelector.h"
 #include "ui/FrameAnimator.h"
@@ -170,10 +170,12 @@ public:
     ui::CachedDrawing platesLayer, ledCache;
     std::vector<ui::CachedDrawing> haloCaches { 3 };
 
-    // Calls the tick, from the window's vertical blank where it can; made last, destroyed first.
+    // Calls the tick, from the window's vertical blank where it can; made after everything it
+    // ticks, destroyed before it.
     std::optional<editor::VBlankTicker> ticker;
-    // Pauses the ticker while the window is unmapped or minimised; destroyed before it.
-    std::optional<editor::WindowVisibility> windowVisibility;
+    // Runs the window's frames only while it is on screen and has something to paint; pauses the
+    // ticker while the window is unmapped or minimised. Destroyed before the ticker.
+    std::optional<editor::WindowFrames> windowFrames;
 
 private:
     void setupScaleSlider (juce::Slider& slider, const juce::String& parameterId, juce::Colour colour);

@@ -94,6 +94,12 @@ void VBlankTicker::timerFired()
     onTick();
 }
 
+void VBlankTicker::vblankStopped()
+{
+    if (followingVBlank)
+        followTimer();
+}
+
 void VBlankTicker::componentParentHierarchyChanged (juce::Component&)
 {
     if (followingVBlank && owner.getPeer() == nullptr)

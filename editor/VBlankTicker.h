@@ -11,8 +11,8 @@ namespace editor
 // Calls a function at a steady average interval, in step with the owner's window: while the
 // window's vertical blank is running the ticks ride on it, so a tick and the repaints it asks for
 // cost no wake-up of their own and are painted straight after it; whenever there is no vertical
-// blank (no window yet, the window gone, or none for a while, as some systems do for hidden
-// windows) a plain timer at the interval ticks instead. The time between ticks is measured on a
+// blank (no window yet, the window gone, its frames stopped while it has nothing to paint, or none
+// for a while, as some systems do for hidden windows) a plain timer at the interval ticks instead. The time between ticks is measured on a
 // monotonic clock and the part beyond a whole interval is carried over, so the ticks keep the
 // interval on average whatever the display's rate; there is never more than one tick per call.
 // Paused (its window off screen), it neither ticks nor keeps a timer or the vertical blank.
@@ -34,6 +34,10 @@ public:
     void pause();
     // Ticks at once, then at the interval from there, as after construction.
     void resume();
+
+    // The window's frames have stopped (it has nothing to paint): the timer takes over at once,
+    // without waiting for the watchdog.
+    void vblankStopped();
 
     bool isPaused() const noexcept { return paused; }
     bool isFollowingVBlank() const noexcept { return followingVBlank; }

@@ -4,9 +4,8 @@
 
 #include "editor/WindowVisibility.h"
 
-#include "editor/PeerVBlankTimer.h"
-
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace editor
@@ -22,7 +21,8 @@ struct WindowVisibility::Connection
     }
 
     // Selects the events that can change whether the window is seen: its own mapping and state, and
-    // the mapping and reparenting of every window it lies in (a window manager's frame, a host's view).
+    // the mapping and reparenting of every window it lies in (a window manager's frame, a host's
+    // view); and the window's exposures.
     void watch (::Window windowToWatch)
     {
         const auto root = x.xDefaultRootWindow (display);
@@ -40,7 +40,7 @@ struct WindowVisibility::Connection
 
         window = windowToWatch;
         watchedAncestors = std::move (ancestors);
-        x.xSelectInput (display, window, StructureNotifyMask | PropertyChangeMask);
+        x.xSelectInput (display, window, StructureNotifyMask | PropertyChangeMask | ExposureMask);
 
         for (auto w : watchedAncestors)
             x.xSelectInput (display, w, StructureNotifyMask);
@@ -115,8 +115,9 @@ struct WindowVisibility::Connection
     std::vector<::Window> watchedAncestors;
 };
 
-WindowVisibility::WindowVisibility (juce::Component& ownerToWatch, std::function<void (bool)> onChangeToCall)
-    : owner (ownerToWatch), onChange (std::move (onChangeToCall))
+WindowVisibility::WindowVisibility (juce::Component& ownerToWatch, std::function<void (bool)> onChangeToCall,
+                                    std::function<void()> onExposedToCall)
+    : owner (ownerToWatch), onChange (std::move (onChangeToCall)), onExposed (std::move (onExposedToCall))
 {
     owner.addComponentListener (this);
     followPeer();
@@ -146,7 +147,7 @@ void WindowVisibility::followPeer()
 
         if (connection->display != nullptr)
             juce::LinuxEventLoop::registerFdCallback (connection->x.xConnectionNumber (connection->display),
-                                                      [this] (int) { readEvents(); });
+                                                      [this] (int) { poll(); });
     }
 
     if (connection == nullptr || connection->display == nullptr)
@@ -160,11 +161,14 @@ void WindowVisibility::followPeer()
     update();
 }
 
-void WindowVisibility::readEvents()
+void WindowVisibility::poll()
 {
+    if (connection == nullptr || connection->display == nullptr)
+        return;
+
     auto& x = connection->x;
     auto* display = connection->display;
-    bool rewatch = false, recheck = false;
+    bool rewatch = false, recheck = false, exposed = false;
 
     while (x.xPending (display) > 0)
     {
@@ -188,6 +192,9 @@ void WindowVisibility::readEvents()
             case UnmapNotify:
                 recheck = true;
                 break;
+            case Expose:
+                exposed = true;
+                break;
             case PropertyNotify:
                 recheck = recheck || event.xproperty.atom == connection->wmState || connection->wmState == None;
                 break;
@@ -201,43 +208,16 @@ void WindowVisibility::readEvents()
 
     if (recheck)
         update();
+
+    if (exposed)
+        onExposed();
 }
 
 void WindowVisibility::update()
 {
     const bool nowOnScreen = connection->isOnScreen();
 
-    if (nowOnScreen == onScreen)
-        return;
-
-    onScreen = nowOnScreen;
-    auto* peer = owner.getPeer();
-
-    if (onScreen)
-    {
-        vblankWhileHidden = {};
-
-        if (peer != nullptr)
-            restartPeerVBlankTimer (*peer);
-    }
-    else
-    {
-        // A window whose bounds change restarts its timer; it is stopped again at its first frame.
-        vblankWhileHidden = juce::VBlankAttachment (&owner, [this] { parkWhileHidden(); });
-
-        if (peer != nullptr)
-            stopPeerVBlankTimer (*peer);
-    }
-
-    onChange (onScreen);
-}
-
-void WindowVisibility::parkWhileHidden()
-{
-    readEvents();
-
-    if (! onScreen)
-        if (auto* peer = owner.getPeer())
-            stopPeerVBlankTimer (*peer);
+    if (std::exchange (onScreen, nowOnScreen) != nowOnScreen)
+        onChange (onScreen);
 }
 } // namespace editor

@@ -1,11 +1,14 @@
 #include "EditorTestFixture.h"
 
+#include "editor/WindowFrames.h"
 #include "editor/WindowVisibility.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -48,6 +51,21 @@ struct OtherClient
         XSync (display, False);
     }
 
+    // An exposure of a part of the window, as the server sends when a window over it goes (where
+    // windows are not composited: JUCE's have a depth of their own, which the server composites).
+    void expose (::Window w, juce::Rectangle<int> area)
+    {
+        XEvent event {};
+        event.xexpose.type = Expose;
+        event.xexpose.window = w;
+        event.xexpose.x = area.getX();
+        event.xexpose.y = area.getY();
+        event.xexpose.width = area.getWidth();
+        event.xexpose.height = area.getHeight();
+        XSendEvent (display, w, False, ExposureMask, &event);
+        XSync (display, False);
+    }
+
     // A mapped frame around the window, as a reparenting window manager makes.
     ::Window frame (::Window w)
     {
@@ -77,21 +95,29 @@ struct FrameCounter
 };
 } // namespace
 
+// A window of its own on the desktop.
+struct DesktopWindow : juce::Component
+{
+    DesktopWindow()
+    {
+        setBounds (100, 100, 300, 200);
+        setVisible (true);
+        addToDesktop (0);
+    }
+};
+
 // The window leaves the screen in each of the ways a window manager or another client can take it
-// away; the watcher says so, nothing is painted (the window has no frames), and when the window is
-// back the watcher says so and the frames run again.
+// away, and comes back; the watcher tells of each change as it comes, and of the exposures that
+// bring parts of the window back.
 TEST (WindowVisibility, FollowsTheWindowOffAndBackOnScreen)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display";
 
-    juce::Component window;
-    window.setBounds (100, 100, 300, 200);
-    window.setVisible (true);
-    window.addToDesktop (0);
-
+    DesktopWindow window;
     std::vector<bool> told;
-    editor::WindowVisibility visibility (window, [&] (bool onScreen) { told.push_back (onScreen); });
+    int exposures = 0;
+    editor::WindowVisibility visibility (window, [&] (bool onScreen) { told.push_back (onScreen); }, [&] { ++exposures; });
     ASSERT_TRUE (pumpUntil ([&] { return visibility.isOnScreen(); }));
     told.clear();
 
@@ -103,11 +129,12 @@ TEST (WindowVisibility, FollowsTheWindowOffAndBackOnScreen)
     {
         const char* name;
         std::function<void()> takeAway, bringBack;
+        bool exposes;
     };
     const Way ways[] = {
-        { "unmapped", [&] { other.unmap (w); }, [&] { other.map (w); } },
-        { "iconified and left mapped", [&] { other.setWmState (w, IconicState); }, [&] { other.setWmState (w, NormalState); } },
-        { "its frame unmapped", [&] { frame = other.frame (w); other.unmap (frame); }, [&] { other.map (frame); } },
+        { "unmapped", [&] { other.unmap (w); }, [&] { other.map (w); }, true },
+        { "iconified and left mapped", [&] { other.setWmState (w, IconicState); }, [&] { other.setWmState (w, NormalState); }, false },
+        { "its frame unmapped", [&] { frame = other.frame (w); other.unmap (frame); }, [&] { other.map (frame); }, true },
     };
 
     for (const auto& way : ways)
@@ -116,20 +143,148 @@ TEST (WindowVisibility, FollowsTheWindowOffAndBackOnScreen)
         EXPECT_TRUE (pumpUntil ([&] { return ! visibility.isOnScreen(); })) << way.name;
         EXPECT_EQ (told, std::vector<bool> { false }) << way.name;
 
-        pumpFor (100); // a frame that a change of bounds set off stops the timer again
-        FrameCounter counter (window);
-        pumpFor (300);
-        EXPECT_EQ (counter.frames, 0) << way.name;
-
+        exposures = 0;
         way.bringBack();
         EXPECT_TRUE (pumpUntil ([&] { return visibility.isOnScreen(); })) << way.name;
         EXPECT_EQ (told, (std::vector<bool> { false, true })) << way.name;
-        EXPECT_TRUE (pumpUntil ([&] { return counter.frames >= 3; })) << way.name;
+        if (way.exposes)
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return exposures > 0; })) << way.name;
+        }
         told.clear();
     }
 
     other.unframe (w, frame);
     pumpFor (100);
+}
+
+namespace
+{
+// A component that counts its paints.
+struct Painted : juce::Component
+{
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+// The frames, counted, of the window a component lies in, with the frames' keeper on the component.
+struct KeptFrames
+{
+    explicit KeptFrames (juce::Component& c)
+        : keeper (c, [this] (bool onScreen) { told.push_back (onScreen); }, [this] { ++stops; }), counter (c)
+    {
+    }
+
+    bool runFor (int ms)
+    {
+        counter.frames = 0;
+        pumpFor (ms);
+        return counter.frames > 0;
+    }
+
+    std::vector<bool> told;
+    int stops = 0;
+    editor::WindowFrames keeper;
+    FrameCounter counter;
+};
+} // namespace
+
+// A window with nothing to paint stops its frames; whatever asks for a repaint (any component in it,
+// or the server exposing a part of it) starts them again, and the repaint is painted.
+TEST (WindowFrames, RunOnlyWhileSomethingIsToBePainted)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    DesktopWindow window;
+    Painted child;
+    child.setBounds (10, 10, 50, 50);
+    window.addAndMakeVisible (child);
+    KeptFrames frames (child);
+    ASSERT_TRUE (pumpUntil ([&] { return frames.stops == 1; }));
+    EXPECT_FALSE (frames.keeper.areFramesRunning());
+    EXPECT_FALSE (frames.runFor (300));
+
+    struct Ask
+    {
+        const char* name;
+        std::function<void()> repaint;
+    };
+    OtherClient other;
+    const Ask asks[] = {
+        { "a child", [&] { child.repaint(); } },
+        { "the window", [&] { window.repaint (20, 20, 5, 5); } },
+        { "the server's exposure", [&] { other.expose (windowOf (window), child.getBounds()); } },
+    };
+
+    for (const auto& ask : asks)
+    {
+        child.paints = 0;
+        ask.repaint();
+        EXPECT_TRUE (pumpUntil ([&] { return child.paints > 0; })) << ask.name;
+        EXPECT_TRUE (frames.keeper.areFramesRunning()) << ask.name;
+
+        EXPECT_TRUE (pumpUntil ([&] { return ! frames.keeper.areFramesRunning(); })) << ask.name;
+        EXPECT_FALSE (frames.runFor (300)) << ask.name;
+    }
+    EXPECT_EQ (frames.stops, 4);
+    EXPECT_TRUE (frames.told.empty());
+}
+
+// A window whose frames were stopped gets them back when the component they were kept for leaves it
+// or the keeper goes.
+TEST (WindowFrames, AWindowLeftBehindGetsItsFramesBack)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    const std::pair<const char*, bool> leavings[] = { { "the component leaves", true }, { "the keeper goes", false } };
+
+    for (const auto& [name, componentLeaves] : leavings)
+    {
+        DesktopWindow window;
+        Painted child;
+        window.addAndMakeVisible (child);
+        auto frames = std::make_unique<KeptFrames> (child);
+        ASSERT_TRUE (pumpUntil ([&] { return frames->stops == 1; })) << name;
+
+        FrameCounter windowFrames (window);
+        if (componentLeaves)
+            window.removeChildComponent (&child);
+        else
+            frames.reset();
+
+        EXPECT_TRUE (pumpUntil ([&] { return windowFrames.frames >= 3; })) << name;
+    }
+}
+
+// Off screen the window has no frames, whatever is asked of it; back on screen they run again.
+TEST (WindowFrames, NoneOffScreen)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    DesktopWindow window;
+    KeptFrames frames (window);
+    ASSERT_TRUE (pumpUntil ([&] { return frames.keeper.isOnScreen(); }));
+
+    OtherClient other;
+    other.unmap (windowOf (window));
+    ASSERT_TRUE (pumpUntil ([&] { return ! frames.keeper.isOnScreen(); }));
+    EXPECT_EQ (frames.told, std::vector<bool> { false });
+    pumpFor (100);
+    window.repaint();
+    EXPECT_FALSE (frames.runFor (300));
+
+    // A change of bounds restarts the peer's timer; its first frame stops it again.
+    window.setSize (320, 220);
+    pumpFor (100);
+    EXPECT_FALSE (frames.runFor (300));
+
+    other.map (windowOf (window));
+    ASSERT_TRUE (pumpUntil ([&] { return frames.keeper.isOnScreen(); }));
+    EXPECT_EQ (frames.told, (std::vector<bool> { false, true }));
+    EXPECT_TRUE (pumpUntil ([&] { return frames.counter.frames > 0; }));
 }
 
 namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -116,28 +118,37 @@ TEST (VBlankTicker, TimerAndVBlankHandOverWithoutDoubleTicks)
     EXPECT_GE (t.ticks.size(), beforeStop + 12);
 }
 
-// Taken out of its window, the owner has no vertical blank: the timer takes over at once and its
-// first tick keeps the cadence (up to the frame the last tick came late).
-TEST (VBlankTicker, LeavingTheWindowHandsOverToTheTimerAtOnce)
+// The vertical blank goes (the owner taken out of its window, or the window's frames stopped while
+// it has nothing new to show): the timer takes over at once and its first tick keeps the cadence (up
+// to the frame the last tick came late).
+TEST (VBlankTicker, LosingTheVBlankHandsOverToTheTimerAtOnce)
 {
-    Ticking t;
     const double frame = 1000.0 / 60.0;
-    t.parent.addChildComponent (t.owner);
-    t.vblanks (frame, 2 * interval);
-    ASSERT_TRUE (t.ticker.isFollowingVBlank());
-    const auto ticksBefore = t.ticks.size();
-    const double lastTick = t.ticks.back();
+    const std::pair<const char*, std::function<void (Ticking&)>> losses[] = {
+        { "left the window", [] (Ticking& t) { t.parent.removeChildComponent (&t.owner); } },
+        { "frames stopped", [] (Ticking& t) { t.ticker.vblankStopped(); } },
+    };
 
-    t.now += 5.0;
-    t.parent.removeChildComponent (&t.owner);
-    EXPECT_FALSE (t.ticker.isFollowingVBlank());
-    const int firstWait = t.ticker.timerIntervalMs();
-    EXPECT_LE (t.now + firstWait, lastTick + interval + 0.5);
-    EXPECT_GT (t.now + firstWait, lastTick + interval - frame);
+    for (const auto& [name, lose] : losses)
+    {
+        Ticking t;
+        t.parent.addChildComponent (t.owner);
+        t.vblanks (frame, 2 * interval);
+        ASSERT_TRUE (t.ticker.isFollowingVBlank()) << name;
+        const auto ticksBefore = t.ticks.size();
+        const double lastTick = t.ticks.back();
 
-    t.timerAfter (firstWait);
-    EXPECT_EQ (t.ticks.size(), ticksBefore + 1);
-    EXPECT_EQ (t.ticker.timerIntervalMs(), interval);
+        t.now += 5.0;
+        lose (t);
+        EXPECT_FALSE (t.ticker.isFollowingVBlank()) << name;
+        const int firstWait = t.ticker.timerIntervalMs();
+        EXPECT_LE (t.now + firstWait, lastTick + interval + 0.5) << name;
+        EXPECT_GT (t.now + firstWait, lastTick + interval - frame) << name;
+
+        t.timerAfter (firstWait);
+        EXPECT_EQ (t.ticks.size(), ticksBefore + 1) << name;
+        EXPECT_EQ (t.ticker.timerIntervalMs(), interval) << name;
+    }
 }
 
 // A stall of many intervals (a blocked message thread) gives one tick, not a burst.
