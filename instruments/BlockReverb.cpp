@@ -115,10 +115,18 @@ inline void allPassStep (float* buffer, float* io, __m128& written) noexcept
     written = _mm_or_ps (written, stored);
 }
 #endif
+
+// Neither control is smoothing, so every sample has the target, and the targets keep a comb fed
+// zeros with zeros in it at +0.
+bool steadyControls (const juce::SmoothedValue<float>& dampingValue, const juce::SmoothedValue<float>& feedbackValue) noexcept
+{
+    const float d = dampingValue.getTargetValue(), f = feedbackValue.getTargetValue();
+    return ! dampingValue.isSmoothing() && ! feedbackValue.isSmoothing() && d >= 0.0f && d <= 1.0f && f >= 0.0f
+        && f <= std::numeric_limits<float>::max();
+}
 } // namespace
 
-// The chunk's damping and feedback per sample. steady: neither was smoothing, so every sample has
-// the target, and the targets keep a comb fed zeros with zeros in it at +0.
+// The chunk's damping and feedback per sample; steady as steadyControls says.
 struct BlockReverb::ChunkControls
 {
     float damp[chunkLength], feedback[chunkLength];
@@ -126,13 +134,20 @@ struct BlockReverb::ChunkControls
 
     void take (juce::SmoothedValue<float>& dampingValue, juce::SmoothedValue<float>& feedbackValue, int n) noexcept
     {
-        const float d = dampingValue.getTargetValue(), f = feedbackValue.getTargetValue();
-        steady = ! dampingValue.isSmoothing() && ! feedbackValue.isSmoothing()
-              && d >= 0.0f && d <= 1.0f && f >= 0.0f && f <= std::numeric_limits<float>::max();
+        steady = steadyControls (dampingValue, feedbackValue);
         nextValues (dampingValue, damp, n);
         nextValues (feedbackValue, feedback, n);
     }
 };
+
+bool BlockReverb::isAtRest (int channels) const noexcept
+{
+    for (int channel = 0; channel < std::min (channels, numChannels); ++channel)
+        if (! channelIsIdle (channel))
+            return false;
+
+    return steadyControls (damping, feedback) && ! dryGain.isSmoothing() && ! wetGain1.isSmoothing() && ! wetGain2.isSmoothing();
+}
 
 void BlockReverb::DelayLine::setSize (int size)
 {

@@ -35,6 +35,10 @@ public:
     // Whether the channel's filters are known to hold zeros only, so chunks of zeros skip them.
     bool channelIsIdle (int channel) const noexcept { return zeroRun[(size_t) channel] >= longestLine[(size_t) channel]; }
 
+    // The first `channels` channels idle and no control moving: a block of zeros gives zeros and
+    // changes nothing but the lines' positions, and lines of zeros are the same wherever they stand.
+    bool isAtRest (int channels) const noexcept;
+
     static constexpr int chunkLength = 256; // samples per pass over the filters
 
 private:

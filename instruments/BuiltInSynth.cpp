@@ -3,7 +3,9 @@
 #include "instruments/SoftClip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace
@@ -14,6 +16,12 @@ constexpr float delayOutputLevel = 0.3f;
 std::vector<float> zeros (double rate, double seconds)
 {
     return std::vector<float> (static_cast<size_t> (std::max (1, static_cast<int> (rate * seconds))), 0.0f);
+}
+
+// Every value +0: -0 would not stay as it is when a line runs, nor vanish when added to +0.
+bool holdsPlusZerosOnly (const float* values, size_t count) noexcept
+{
+    return std::all_of (values, values + count, [] (float x) { return std::bit_cast<std::uint32_t> (x) == 0; });
 }
 } // namespace
 
@@ -40,6 +48,8 @@ void BuiltInSynth::prepareSynth (double rate)
     }
 
     stealIndex = 0;
+    atRest = false;
+    quietSamples = 0;
     delayLeft = zeros (rate, 0.32);
     delayRight = zeros (rate, 0.48);
     delayPosLeft = delayPosRight = 0;
@@ -316,6 +326,18 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
     if (sampleRate <= 0.0 || n <= 0 || buffer.getNumChannels() < 1 || delayLeft.empty() || delayRight.empty())
         return;
 
+    const int channels = std::min (buffer.getNumChannels(), 2);
+
+    if (atRest && midi.isEmpty()
+        && std::all_of (buffer.getArrayOfReadPointers(), buffer.getArrayOfReadPointers() + channels,
+                        [n] (const float* channel) { return holdsPlusZerosOnly (channel, (size_t) n); }))
+    {
+        peakLevel = 0.0f;
+        return;
+    }
+
+    atRest = false;
+
     if (static_cast<int> (dryBus.size()) < n)
     {
         dryBus.resize ((size_t) n);
@@ -372,6 +394,7 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
     }
 
     float peak = 0.0f;
+    bool silent = true;
 
     for (auto* channel : { left, right })
     {
@@ -379,8 +402,26 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
         if (channel == nullptr || std::all_of (channel, channel + n, [] (float x) { return x == 0.0f; }))
             continue;
 
+        silent = false;
         peak = std::max (peak, softClip (channel, channel, n));
     }
 
     peakLevel = peak;
+    followRest (midi, silent, channels, n);
+}
+
+// Looks at the delay lines once the output has been silent for the longest line's length (by then
+// whatever a line held has come out), and again after as long each time they still hold something.
+void BuiltInSynth::followRest (const juce::MidiBuffer& midi, bool silent, int channels, int n) noexcept
+{
+    const bool quiet = silent && midi.isEmpty() && reverb.isAtRest (channels)
+                    && std::none_of (voices.begin(), voices.end(), [] (const SynthVoice& v) { return v.ampEnvelope.isActive(); });
+
+    quietSamples = quiet ? quietSamples + n : 0;
+
+    if (quietSamples < static_cast<int> (std::max (delayLeft.size(), delayRight.size())))
+        return;
+
+    quietSamples = 0;
+    atRest = holdsPlusZerosOnly (delayLeft.data(), delayLeft.size()) && holdsPlusZerosOnly (delayRight.data(), delayRight.size());
 }

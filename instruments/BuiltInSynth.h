@@ -30,6 +30,14 @@ public:
     // Share of a voice of this instrument that feeds the delay lines.
     static float instrumentSendLevel (int instrument) noexcept;
 
+    // At rest every voice is idle and the delay lines and the reverb hold nothing but zeros (+0): a
+    // block without events added to silence is silence, and changes nothing that could be heard
+    // later, so it is not rendered. A synthesiser comes to rest once its output has been silent for
+    // the length of its longest delay line; in practice only between prepareSynth and its first
+    // sound, since after a sound the reverb's filters keep a faint cycle going (about -130 dB), as
+    // those of juce::Reverb do.
+    bool isAtRest() const noexcept { return atRest; }
+
     std::array<SynthVoice, numVoices> voices;
     int stealIndex = 0; // voice taken next when none is idle
     double sampleRate = 44100.0;
@@ -56,6 +64,7 @@ private:
     void finishWindow() noexcept;
     void handleMidiEvent (const juce::uint8* data, int size, int instrument, int position) noexcept;
     void applyDelays (float* left, float* right, int n) noexcept;
+    void followRest (const juce::MidiBuffer& midi, bool silent, int channels, int n) noexcept;
 
     std::vector<float> dryLanes, sendLanes;       // numVoices x windowLength
     std::array<int, numVoices> renderedTo {};     // each lane holds the window's samples up to here
@@ -67,4 +76,7 @@ private:
     int blockLength = 0;
     int windowStart = 0, windowSize = 0;
     float blockGain = 0.0f;
+
+    bool atRest = false;
+    int quietSamples = 0; // of silent output since the lines were last looked at
 };

@@ -613,3 +613,62 @@ TEST (BuiltInSynthBlocks, OutputStageGivesThePlainDelayReverbAndTanhValues)
         }
     }
 }
+
+// A synthesiser at rest (from its preparation up to its first sound: after a sound its reverb keeps
+// a faint cycle going) skips its silent blocks. Everything it renders, at rest, then for a chord and
+// its tail, is bit for bit what one renders that works through every block (a controller change,
+// which the synthesiser ignores, keeps that one from resting); in stereo and in mono.
+TEST (BuiltInSynthBlocks, ARestChangesNothingHeardLater)
+{
+    const juce::ScopedNoDenormals noDenormals; // as the processor renders
+    constexpr int n = 512;
+    const auto chord = [] (bool start)
+    {
+        juce::MidiBuffer midi;
+        for (const int note : { 48, 55, 64 })
+            midi.addEvent (start ? on (note, 110) : off (note), 7);
+        return midi;
+    };
+
+    for (const int channels : { 2, 1 })
+    {
+        BuiltInSynth resting, working;
+        resting.prepareSynth (rate);
+        working.prepareSynth (rate);
+        juce::AudioBuffer<float> a (channels, n), b (channels, n);
+        int blocksAtRest = 0;
+
+        const auto block = [&] (const juce::MidiBuffer& midi)
+        {
+            auto awake = midi;
+            awake.addEvent (juce::MidiMessage::controllerEvent (1, 1, 0), 0);
+            a.clear();
+            b.clear();
+            blocksAtRest += resting.isAtRest() && midi.isEmpty() ? 1 : 0;
+            resting.renderSynthBlock (a, midi, InstrumentId::warmPad, 1.0f);
+            working.renderSynthBlock (b, awake, InstrumentId::warmPad, 1.0f);
+
+            for (int channel = 0; channel < channels; ++channel)
+                if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * n) != 0)
+                    return false;
+            return resting.peakLevel == working.peakLevel;
+        };
+
+        for (int i = 0; ! resting.isAtRest() && i < 200; ++i)
+            ASSERT_TRUE (block ({})) << channels;
+        ASSERT_TRUE (resting.isAtRest()) << channels;
+        EXPECT_EQ (blocksAtRest, 0);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE (block ({})) << channels;
+        EXPECT_EQ (blocksAtRest, 100) << channels;
+
+        ASSERT_TRUE (block (chord (true))) << channels;
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE (block ({})) << channels << " block " << i;
+        ASSERT_TRUE (block (chord (false))) << channels;
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_TRUE (block ({})) << channels << " tail block " << i;
+
+        EXPECT_FALSE (working.isAtRest()) << channels;
+    }
+}
