@@ -6,7 +6,7 @@
 #include <thread>
 
 // Builds a piano bank on a thread of its own, so that choosing the piano, or restoring a state that
-// chose it, never makes the caller wait for the decode. The bank keeps its once-per-process guard: a
+// chose it, never makes the caller wait for the decode. The bank keeps its one-time guard: a
 // loader starts nothing when the bank is built already, and a loader that starts while another one
 // decodes waits for that decode on its own thread. The audio thread takes the bank up as soon as it
 // is built (PianoSampleBank::getIfBuilt); until then a piano note finds no bank.

@@ -3,6 +3,7 @@
 #include "instruments/EmbeddedResources.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +16,22 @@ int noteFromDigits (const char* name)
     return juce::String (name).retainCharacters ("0123456789").getIntValue();
 }
 
-constinit PianoSampleBank processBank { loadPianoSamples };
+PianoSampleTable loadProcessBank();
+
+constinit PianoSampleBank processBank { loadProcessBank };
+
+// The buffers are JUCE objects: left to the static destructors, they would outlive JUCE's leak
+// counters. JUCE deletes this at shutdown, when no processor, and so no audio thread, is left.
+struct ProcessBankRelease final : private juce::DeletedAtShutdown
+{
+    ~ProcessBankRelease() override { processBank.release(); }
+};
+
+PianoSampleTable loadProcessBank()
+{
+    new ProcessBankRelease(); // owned by JUCE's shutdown list
+    return loadPianoSamples();
+}
 } // namespace
 
 PianoSampleTable decodePianoSamples (const ResourceLookup& lookup)
@@ -63,13 +79,25 @@ PianoSampleTable loadPianoSamples()
 
 const PianoSampleTable& PianoSampleBank::get()
 {
-    std::call_once (once, [this]
+    if (const auto* builtTable = getIfBuilt())
+        return *builtTable;
+
+    const std::scoped_lock guard (building);
+
+    if (built.load (std::memory_order_relaxed) == nullptr)
     {
         table = loader();
         built.store (&table, std::memory_order_release);
-    });
+    }
 
     return table;
+}
+
+void PianoSampleBank::release()
+{
+    const std::scoped_lock guard (building);
+    built.store (nullptr, std::memory_order_release);
+    PianoSampleTable().swap (table);
 }
 
 PianoSampleBank& embeddedPianoBank() noexcept

@@ -29,8 +29,9 @@ PianoSampleTable decodePianoSamples (const ResourceLookup& lookup);
 // Decodes the embedded piano recordings.
 PianoSampleTable loadPianoSamples();
 
-// A table built once by its loader. The first caller of get() builds it; callers arriving meanwhile,
-// on any thread, wait for it; later calls return at once. getIfBuilt() never waits or builds.
+// A table built once by its loader and kept until it is released. The first caller of get() builds
+// it; callers arriving meanwhile, on any thread, wait for it; later calls return at once.
+// getIfBuilt() never waits or builds.
 class PianoSampleBank
 {
 public:
@@ -41,18 +42,24 @@ public:
     const PianoSampleTable& get();
     const PianoSampleTable* getIfBuilt() const noexcept { return built.load (std::memory_order_acquire); }
 
+    // Frees the table; a later get() builds it again. Only when no other thread can be reading it.
+    void release();
+
 private:
     Loader loader;
-    std::once_flag once;
+    std::mutex building;
     PianoSampleTable table;
     std::atomic<const PianoSampleTable*> built { nullptr };
 };
 
-// The process-wide bank of the embedded recordings.
+// The process-wide bank of the embedded recordings. It is released when JUCE shuts down (with
+// JUCE's DeletedAtShutdown objects, after the last processor is gone and before the leak detectors
+// count what is left at exit); a program that starts JUCE again decodes it again on demand.
 PianoSampleBank& embeddedPianoBank() noexcept;
 
-// The process-wide bank, decoded by the first call, then constant. Never call it on the audio
-// thread: choosing the piano decodes the bank on a thread of its own (PianoBankLoader).
+// The process-wide bank, decoded by the first call, then constant until JUCE shuts down. Never call
+// it on the audio thread: choosing the piano decodes the bank on a thread of its own
+// (PianoBankLoader).
 const PianoSampleTable& getPianoSamples();
 
 // The process-wide bank if it has been decoded, else nullptr; never waits, so the audio thread

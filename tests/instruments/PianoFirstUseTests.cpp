@@ -3,6 +3,7 @@
 #include "instruments/PianoSamples.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <latch>
 #include <thread>
@@ -45,5 +46,21 @@ TEST (PianoFirstUse, AudioThreadNeverDecodesTheBank)
     EXPECT_EQ (getPianoSamplesIfLoaded(), &bank);
 
     ASSERT_EQ (bank.size(), 66u);
+    EXPECT_GT (renderPianoNote (synth), 0.0f);
+}
+
+TEST (PianoFirstUse, JuceShutdownReleasesTheBankAndTheNextUseDecodesItAgain)
+{
+    getPianoSamples();
+    ASSERT_NE (getPianoSamplesIfLoaded(), nullptr);
+
+    // What JUCE's shutdown does first when its last user goes (the standalone's end, a host closing
+    // the last plug-in instance); a host may then open a new instance in the same process.
+    juce::DeletedAtShutdown::deleteAll();
+    EXPECT_EQ (getPianoSamplesIfLoaded(), nullptr);
+
+    BuiltInSynth synth;
+    EXPECT_EQ (renderPianoNote (synth), 0.0f);
+    EXPECT_EQ (getPianoSamples().size(), 66u);
     EXPECT_GT (renderPianoNote (synth), 0.0f);
 }
