@@ -236,10 +236,24 @@ void HardwareLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
               slider.findColour (juce::Slider::rotarySliderFillColourId), bipolar);
 }
 
+namespace
+{
+// The look holds typefaces whose glyphs and drawables are JUCE objects: left to the static
+// destructors, they would outlive JUCE's leak counters. JUCE deletes this at shutdown, after the
+// last editor; a program that starts JUCE again gets a new one.
+struct ProcessLookAndFeel final : public HardwareLookAndFeel, private juce::DeletedAtShutdown
+{
+    ~ProcessLookAndFeel() override { clearSingletonInstance(); }
+
+    JUCE_DECLARE_SINGLETON (ProcessLookAndFeel, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (ProcessLookAndFeel)
+} // namespace
+
 HardwareLookAndFeel& getHardwareLookAndFeel()
 {
-    static HardwareLookAndFeel lookAndFeel;
-    return lookAndFeel;
+    return *ProcessLookAndFeel::getInstance();
 }
 
 void installHardwareLookAndFeel()

@@ -45,7 +45,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE (HardwareLookAndFeel)
 };
 
-// The one look and feel of the process, built on first use and kept until exit.
+// The one look and feel of the process, built on first use and kept until JUCE shuts down.
 HardwareLookAndFeel& getHardwareLookAndFeel();
 
 // Makes it the desktop's default look and feel (message thread only) and drops JUCE's cached
