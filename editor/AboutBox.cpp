@@ -17,8 +17,10 @@ juce::Image loadLogo()
 {
     int size = 0;
 
+    // Not through juce::ImageCache: its purge timer would still run when a plug-in host ends JUCE
+    // on a thread of its own.
     if (const auto* data = BinaryData::getNamedResource ("logo_png", size); data != nullptr && size > 0)
-        return juce::ImageCache::getFromMemory (data, size);
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
 
     return {};
 }

@@ -140,10 +140,12 @@ void drawTimingCard (juce::Graphics& g, juce::Slider& syncSlider, const juce::Sl
 
 const juce::Image& logoImage()
 {
+    // Kept here rather than in juce::ImageCache, whose purge timer would still run when a plug-in
+    // host ends JUCE on a thread of its own.
     static const juce::Image logo = [] {
         int size = 0;
         const auto* data = BinaryData::getNamedResource ("logo_png", size);
-        return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+        return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
     }();
     return logo;
 }
