@@ -23,6 +23,10 @@ struct Window
         for (int k = 0; k < 30; ++k)
             processor.eventRing[(size_t) k] = (k % 5 == 4) ? (2 | (1 << 9)) : ((55 + k) | ((k & 1) << 8) | (90 << 10));
         processor.eventCount = 30;
+
+        // The first frame renders the cached layers; the benchmarks measure the frames after it.
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, false);
     }
 
     // What the audio thread shows between two ticks of 66 ms while a preset plays eighth notes at
@@ -53,7 +57,6 @@ struct Window
         processor.eventCount = count + 1;
     }
 
-    juce::ScopedJuceInitialiser_GUI gui;
     QuorAudioProcessor processor;
     QuorAudioProcessorEditor editor { processor };
     RepaintRecorder window { editor };
@@ -61,16 +64,10 @@ struct Window
     int tick = 0, lastNoteNumber = 0;
 };
 
-Window& window()
-{
-    static Window w;
-    return w;
-}
-
 // Everything: the main view and every widget, as a repaint of the whole window draws it.
 void BM_FullFrame (benchmark::State& state)
 {
-    auto& w = window();
+    Window w;
     for (auto _ : state)
     {
         juce::Graphics g (w.image);
@@ -83,7 +80,7 @@ BENCHMARK (BM_FullFrame)->Unit (benchmark::kMillisecond);
 // The main view's own drawing (plates, header, captions, timing cards) without the widgets.
 void BM_MainViewOnly (benchmark::State& state)
 {
-    auto& w = window();
+    Window w;
     for (auto _ : state)
     {
         juce::Graphics g (w.image);
@@ -98,7 +95,7 @@ BENCHMARK (BM_MainViewOnly)->Unit (benchmark::kMillisecond);
 // a new note on every tick.
 void BM_TimerTickRepaint (benchmark::State& state)
 {
-    auto& w = window();
+    Window w;
     w.processor.valueTreeState.getParameter ("autoSweep")->setValueNotifyingHost (1.0f);
     w.window.paintRegion (w.image, { w.image.getBounds() });
     w.window.takeDirtyRegion();
@@ -116,7 +113,7 @@ BENCHMARK (BM_TimerTickRepaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond
 // The first frame of a new window: the plates and the cached lights are rendered as well.
 void BM_FirstFrame (benchmark::State& state)
 {
-    auto& w = window();
+    Window w;
     for (auto _ : state)
     {
         state.PauseTiming();

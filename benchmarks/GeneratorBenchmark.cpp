@@ -27,7 +27,6 @@ void setParameter (QuorAudioProcessor& processor, const char* id, float value)
 // looping over one bar, the host playing at `bpm`.
 void processBusyBlocks (benchmark::State& state, juce::AudioProcessor::WrapperType type, double bpm)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
     juce::AudioProcessor::setTypeOfNextNewPlugin (type);
     QuorAudioProcessor processor;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);

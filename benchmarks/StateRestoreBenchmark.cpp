@@ -8,15 +8,8 @@
 
 namespace
 {
-juce::ScopedJuceInitialiser_GUI& juceWorld()
-{
-    static juce::ScopedJuceInitialiser_GUI instance;
-    return instance;
-}
-
 juce::String stateXml (const benchmark::State& state, const juce::String& oddValue = {})
 {
-    juceWorld();
     QuorAudioProcessor source;
     return oversizedStateXml (source, (int) state.range (0), (int) state.range (1), oddValue, (int) state.range (2));
 }
@@ -74,7 +67,6 @@ void loadPresetFile (benchmark::State& state)
 // entities in one attribute value.
 void loadPresetFileOfTextAndEntities (benchmark::State& state)
 {
-    juceWorld();
     const auto text = "<QuorState a=\"" + juce::String::repeatedString ("&amp;", 50000) + "\">"
                       + juce::String::repeatedString ("x<!---->", 95000) + "<PARAM id=\"morphPos\" value=\"50\"/></QuorState>";
     juce::TemporaryFile file (".quor");
