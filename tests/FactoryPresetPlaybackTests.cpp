@@ -70,7 +70,7 @@ TEST (FactoryPresetPlayback, EveryPresetOnEveryInstrumentHasAUsableLevel)
         {
             const auto level = playPreset (p, instrument, 20.0, 1000 * p + instrument + 1);
             const auto dbfs = juce::Decibels::gainToDecibels ((float) level.rms, -200.0f);
-            SCOPED_TRACE (juce::String (presets[(size_t) p].name) + " on " + instrumentTable[(size_t) instrument].name
+            SCOPED_TRACE (juce::String::fromUTF8 (presets[(size_t) p].name) + " on " + instrumentTable[(size_t) instrument].name
                           + ": " + juce::String (level.noteOns) + " notes, RMS " + juce::String (dbfs, 1)
                           + " dBFS, peak " + juce::String (level.peak, 3));
 
