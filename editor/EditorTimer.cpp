@@ -57,7 +57,8 @@ void QuorAudioProcessorEditor::followWindowVisibility (bool onScreen)
         return;
     }
 
-    ticker->resume();
+    // The meter's hold decays with each paint: it goes where the ticks left out would have taken it.
+    outputPanel.decayLevelHold (ticker->resume());
     repaint();
 }
 

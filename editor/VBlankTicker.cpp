@@ -1,5 +1,6 @@
 #include "editor/VBlankTicker.h"
 
+#include <cmath>
 #include <utility>
 
 namespace editor
@@ -32,22 +33,26 @@ void VBlankTicker::catchUp()
 
 void VBlankTicker::pause()
 {
+    if (! paused)
+        pausedAt = clock();
+
     paused = true;
     followingVBlank = false;
     stopTimer();
     vblankAttachment = {};
 }
 
-void VBlankTicker::resume()
+int VBlankTicker::resume()
 {
     if (! std::exchange (paused, false))
-        return;
+        return 0;
 
     vblankAttachment = juce::VBlankAttachment (&owner, [this] { vblank(); });
     catchUp();
     owed = 0.0;
     startTimer (intervalMs);
     onTick();
+    return (int) std::max (0.0, std::floor ((lastTime - pausedAt) / intervalMs));
 }
 
 void VBlankTicker::vblank()

@@ -32,8 +32,9 @@ public:
 
     // No ticks, and nothing that wakes the ticker, until resume.
     void pause();
-    // Ticks at once, then at the interval from there, as after construction.
-    void resume();
+    // Ticks at once, then at the interval from there, as after construction. Returns how many
+    // whole intervals the pause lasted: the ticks it left out.
+    int resume();
 
     // The window's frames have stopped (it has nothing to paint): the timer takes over at once,
     // without waiting for the watchdog.
@@ -64,6 +65,7 @@ private:
     bool followingVBlank = false;
     bool vblankSinceWatchdog = false;
     bool paused = false;
+    double pausedAt = 0.0;
 
     juce::VBlankAttachment vblankAttachment;
 };

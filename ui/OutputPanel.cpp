@@ -295,6 +295,12 @@ bool paintsAtPixelScaleOne (const juce::Component& component)
 }
 } // namespace
 
+void OutputPanel::decayLevelHold (int paints)
+{
+    if (shownBuiltInSound)
+        levelHold = levelHoldAfterPaints (levelHold, paints);
+}
+
 void OutputPanel::repaintChangedDisplay()
 {
     const auto now = currentDisplay();

@@ -74,6 +74,11 @@ public:
     // level meter, whose hold decays with every paint. The editor calls it on every tick.
     void repaintChangedDisplay();
 
+    // The meter's hold decays as over that many paints: those of the ticks left out while the
+    // window was off screen.
+    void decayLevelHold (int paints);
+    float getLevelHold() const noexcept { return levelHold; }
+
     juce::ComboBox& getOutputMenu() noexcept { return *outputMenu; }
     juce::Slider& getSynthVolSlider() noexcept { return synthVolSlider; }
     juce::Slider& getTransposeSlider() noexcept { return transposeSlider; }

@@ -8,6 +8,7 @@
 #include "ui/OpaqueCover.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ui
 {
@@ -198,6 +199,15 @@ float meterLevelForPeak (float peak)
 {
     const float db = peak > 0.0f ? std::max (20.0f * std::log10 (peak), -48.0f) : -48.0f;
     return juce::jlimit (0.0f, 1.0f, (db + 48.0f) / 48.0f);
+}
+
+float levelHoldAfterPaints (float hold, int paints)
+{
+    // Below the normal floats a hold is silence (and 0.82 times the least of them rounds back to it).
+    for (int i = 0; i < paints && hold >= std::numeric_limits<float>::min(); ++i)
+        hold *= 0.82f;
+
+    return hold >= std::numeric_limits<float>::min() ? hold : 0.0f;
 }
 
 float stripLevelForVelocity (int velocity)

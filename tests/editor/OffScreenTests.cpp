@@ -2,6 +2,7 @@
 
 #include "editor/WindowFrames.h"
 #include "editor/WindowVisibility.h"
+#include "ui/OutputPanelDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -297,12 +298,16 @@ struct PaintWatchingWindow : juce::Component
     {
         juce::Rectangle<int> area;
         std::vector<int> litPresets;
+        float levelHold;
     };
 
     struct Cover : juce::Component
     {
         explicit Cover (EditorFixture& f) : fixture (f) { setInterceptsMouseClicks (false, false); }
-        void paint (juce::Graphics& g) override { paints.push_back ({ g.getClipBounds(), fixture.litPresetButtons() }); }
+        void paint (juce::Graphics& g) override
+        {
+            paints.push_back ({ g.getClipBounds(), fixture.litPresetButtons(), fixture.editor->outputPanel.getLevelHold() });
+        }
 
         EditorFixture& fixture;
         std::vector<Paint> paints;
@@ -330,7 +335,8 @@ struct PaintWatchingWindow : juce::Component
 } // namespace
 
 // Off screen the editor does no tick work and paints nothing, whatever the generator does; its first
-// frame back is a full one, painted after a tick brought in the live state.
+// frame back is a full one, painted after a tick brought in the live state, with the meter's hold
+// decayed as over the ticks left out.
 TEST (EditorOffScreen, NeitherTicksNorPaintsAndComesBackWholeAndCurrent)
 {
     if (! hasDisplay())
@@ -343,6 +349,8 @@ TEST (EditorOffScreen, NeitherTicksNorPaintsAndComesBackWholeAndCurrent)
     ASSERT_TRUE (pumpUntil ([&] { return ! paints.empty(); }));
     const auto litBefore = f.litPresetButtons();
     const int preset = litBefore == std::vector<int> { 3 } ? 4 : 3;
+    p.outputPeak = 0.5f;
+    ASSERT_TRUE (pumpUntil ([&] { return paints.back().levelHold == 0.5f; }));
 
     OtherClient other;
     other.unmap (windowOf (window));
@@ -356,7 +364,7 @@ TEST (EditorOffScreen, NeitherTicksNorPaintsAndComesBackWholeAndCurrent)
         p.soundingNote = 60 + i;
         p.lastNote = 60 + i;
         p.currentBeat = 0.5 * i;
-        p.outputPeak = 0.5f;
+        p.outputPeak = 0.0f;
         p.eventRing[(size_t) i] = 60 + i;
         p.eventCount = (juce::uint32) i + 1;
         pumpFor (40);
@@ -370,5 +378,6 @@ TEST (EditorOffScreen, NeitherTicksNorPaintsAndComesBackWholeAndCurrent)
     ASSERT_TRUE (pumpUntil ([&] { return ! paints.empty(); }));
     EXPECT_EQ (paints.front().area, window.getLocalBounds());
     EXPECT_EQ (paints.front().litPresets, std::vector<int> { preset });
+    EXPECT_LE (paints.front().levelHold, ui::levelHoldAfterPaints (0.5f, 600 / 66)); // hidden for 600 ms at least
     EXPECT_FALSE (f.editor->ticker->isPaused());
 }

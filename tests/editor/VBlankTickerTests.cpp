@@ -175,6 +175,7 @@ TEST (VBlankTicker, PausedItNeverTicksResumedItTicksAtOnce)
     const auto before = t.ticks.size();
 
     t.ticker.pause();
+    const double pausedAt = t.now;
     EXPECT_TRUE (t.ticker.isPaused());
     EXPECT_FALSE (t.ticker.isFollowingVBlank());
     EXPECT_EQ (t.ticker.timerIntervalMs(), 0);
@@ -183,7 +184,7 @@ TEST (VBlankTicker, PausedItNeverTicksResumedItTicksAtOnce)
     EXPECT_EQ (t.ticks.size(), before);
 
     t.now += 1000.0;
-    t.ticker.resume();
+    EXPECT_EQ (t.ticker.resume(), (int) ((t.now - pausedAt) / interval)); // the ticks left out
     EXPECT_FALSE (t.ticker.isPaused());
     ASSERT_EQ (t.ticks.size(), before + 1);
     EXPECT_EQ (t.ticks.back(), t.now);
@@ -196,7 +197,7 @@ TEST (VBlankTicker, PausedItNeverTicksResumedItTicksAtOnce)
     EXPECT_GE (t.ticks.size(), before + 10);
 
     const auto running = t.ticks.size();
-    t.ticker.resume(); // not paused: no extra tick
+    EXPECT_EQ (t.ticker.resume(), 0); // not paused: no extra tick
     EXPECT_EQ (t.ticks.size(), running);
 }
 

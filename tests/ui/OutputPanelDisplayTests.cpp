@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using namespace ui;
 
@@ -118,6 +119,14 @@ TEST_F (DisplayFixture, MeterHoldDecaysPerPaint)
     processor.useBuiltInSound = false;
     paint();
     EXPECT_FLOAT_EQ (levelHold, 0.5f * 0.82f);
+
+    // Paints left out (the window off screen) are made up for by the same decay; any number of them
+    // ends at zero.
+    processor.useBuiltInSound = true;
+    paint();
+    paint();
+    EXPECT_EQ (levelHold, ui::levelHoldAfterPaints (0.5f, 3));
+    EXPECT_EQ (ui::levelHoldAfterPaints (0.5f, std::numeric_limits<int>::max()), 0.0f);
 }
 
 TEST_F (DisplayFixture, HistoryDrawsTheNewestEventsAtTheRight)
