@@ -8,6 +8,7 @@
 
 namespace editor
 {
+#if JUCE_LINUX || JUCE_BSD
 namespace
 {
 // The peer takes in its bounds as on a configure event from the server; the event's own geometry is
@@ -32,7 +33,7 @@ void takeInBounds (juce::ComponentPeer& peer)
 }
 } // namespace
 
-void stopPeerVBlankTimer (juce::ComponentPeer& peer)
+bool stopPeerVBlankTimer (juce::ComponentPeer& peer)
 {
     // The desktop's list of displays is its own, non-const member: only its accessor is const.
     auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
@@ -48,10 +49,16 @@ void stopPeerVBlankTimer (juce::ComponentPeer& peer)
 
     for (size_t i = 0; i < rates.size() && (int) i < displays.size(); ++i)
         displays.getReference ((int) i).verticalFrequencyHz = rates[i];
+
+    return true;
 }
 
 void restartPeerVBlankTimer (juce::ComponentPeer& peer)
 {
     takeInBounds (peer);
 }
+#else
+bool stopPeerVBlankTimer (juce::ComponentPeer&) { return false; }
+void restartPeerVBlankTimer (juce::ComponentPeer&) {}
+#endif
 } // namespace editor

@@ -10,7 +10,8 @@ namespace editor
 // bounds, and stops it for a rate that is not positive; so these make it take in its bounds once,
 // with every display's rate set below zero for that moment (to stop) or as it is (to restart).
 // Nothing is painted while the timer is stopped: it is for windows with nothing to paint only
-// (editor/WindowFrames.h). Message thread only.
-void stopPeerVBlankTimer (juce::ComponentPeer& peer);
+// (editor/WindowFrames.h). Message thread only. Elsewhere the system drives the frames: nothing is
+// stopped, and stopPeerVBlankTimer says so by returning false.
+bool stopPeerVBlankTimer (juce::ComponentPeer& peer);
 void restartPeerVBlankTimer (juce::ComponentPeer& peer);
 } // namespace editor

@@ -133,8 +133,10 @@ void WindowFrames::handleAsyncUpdate()
         return;
     }
 
+    if (! stopPeerVBlankTimer (*peer))
+        return;
+
     stoppedPeer = peer;
-    stopPeerVBlankTimer (*peer);
 
     if (visibility.isOnScreen())
         onFramesStopped();

@@ -10,6 +10,7 @@
 
 namespace editor
 {
+#if JUCE_LINUX || JUCE_BSD
 struct WindowVisibility::Connection
 {
     Connection() : x (*juce::X11Symbols::getInstance()), display (x.xOpenDisplay (nullptr)) {}
@@ -220,4 +221,20 @@ void WindowVisibility::update()
     if (std::exchange (onScreen, nowOnScreen) != nowOnScreen)
         onChange (onScreen);
 }
+#else
+// Elsewhere the system stops a hidden window's frames itself: the window counts as on screen.
+struct WindowVisibility::Connection {};
+
+WindowVisibility::WindowVisibility (juce::Component& ownerToWatch, std::function<void (bool)> onChangeToCall,
+                                    std::function<void()> onExposedToCall)
+    : owner (ownerToWatch), onChange (std::move (onChangeToCall)), onExposed (std::move (onExposedToCall))
+{
+}
+
+WindowVisibility::~WindowVisibility() = default;
+void WindowVisibility::componentParentHierarchyChanged (juce::Component&) {}
+void WindowVisibility::followPeer() {}
+void WindowVisibility::poll() {}
+void WindowVisibility::update() {}
+#endif
 } // namespace editor

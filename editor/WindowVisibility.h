@@ -14,7 +14,8 @@ namespace editor
 // watcher's own, whose events come in with the message loop. It also passes on the server's
 // exposures of the window (parts of it uncovered, which JUCE repaints at its next frame).
 //
-// Without a window, or without an X server, the window counts as on screen. Message thread only.
+// Without a window, without an X server, or on a system other than X11's, the window counts as on
+// screen. Message thread only.
 class WindowVisibility : private juce::ComponentListener
 {
 public:
