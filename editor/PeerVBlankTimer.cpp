@@ -3,6 +3,10 @@
 
 #include "editor/PeerVBlankTimer.h"
 
+#if JUCE_LINUX || JUCE_BSD
+ #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
+
 #include <optional>
 #include <vector>
 
@@ -30,6 +34,14 @@ void takeInBounds (juce::ComponentPeer& peer)
 
     // Every peer on X11 is JUCE's LinuxComponentPeer, whose first base is ComponentPeer.
     windowSystem->handleWindowMessage (reinterpret_cast<juce::LinuxComponentPeer*> (&peer), event);
+
+    // Taking in the bounds asks the server for them, and that round trip reads whatever the server
+    // sent meanwhile (a click, say) into the X library's queue. The message loop waits for the
+    // connection to become readable, so it would leave those events there until the next one came:
+    // a click would be lost until the pointer moved. JUCE's handler of the connection takes them
+    // from the queue, run from the loop at once.
+    const auto connection = juce::X11Symbols::getInstance()->xConnectionNumber (windowSystem->getDisplay());
+    juce::MessageManager::callAsync ([connection] { juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection); });
 }
 } // namespace
 

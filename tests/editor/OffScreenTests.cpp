@@ -1,5 +1,6 @@
 #include "EditorTestFixture.h"
 
+#include "editor/PeerVBlankTimer.h"
 #include "editor/WindowFrames.h"
 #include "editor/WindowVisibility.h"
 #include "ui/OutputPanelDisplay.h"
@@ -75,6 +76,14 @@ struct OtherClient
         XReparentWindow (display, w, f, 0, 0);
         XSync (display, False);
         return f;
+    }
+
+    // Moves the pointer to a point of the screen: the server sends the windows it leaves and enters
+    // their crossing and motion events.
+    void movePointer (juce::Point<int> screenPoint)
+    {
+        XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, screenPoint.x, screenPoint.y);
+        XSync (display, False);
     }
 
     void unframe (::Window w, ::Window f)
@@ -256,6 +265,51 @@ TEST (WindowFrames, AWindowLeftBehindGetsItsFramesBack)
             frames.reset();
 
         EXPECT_TRUE (pumpUntil ([&] { return windowFrames.frames >= 3; })) << name;
+    }
+}
+
+// Stopping and starting the frames asks the server for the window's bounds. Input the server sent
+// just before must still reach the window at once, not wait in the X library's queue until more
+// comes (with the transport stopped, nothing else would: a click was lost until the pointer moved).
+TEST (WindowFrames, InputThatCameWhileTheyStopOrStartIsNotHeldBack)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    struct Entered : Painted
+    {
+        void mouseEnter (const juce::MouseEvent&) override { ++entered; }
+        int entered = 0;
+    };
+
+    const std::pair<const char*, bool> changes[] = { { "start", true }, { "stop", false } };
+
+    for (const auto& [name, start] : changes)
+    {
+        DesktopWindow window;
+        Entered child;
+        child.setBounds (10, 10, 100, 100);
+        window.addAndMakeVisible (child);
+        OtherClient other;
+        other.movePointer ({ 0, 0 });
+
+        KeptFrames frames (child);
+        ASSERT_TRUE (pumpUntil ([&] { return frames.stops == 1; })) << name;
+
+        if (! start)
+            editor::restartPeerVBlankTimer (*window.getPeer());
+
+        // The pointer comes in; before the message loop has read of it, the frames change.
+        other.movePointer (window.getScreenPosition() + juce::Point<int> (50, 50));
+
+        if (start)
+            editor::restartPeerVBlankTimer (*window.getPeer());
+        else
+            editor::stopPeerVBlankTimer (*window.getPeer());
+
+        pumpFor (300);
+        EXPECT_EQ (child.entered, 1) << name;
+        other.movePointer ({ 0, 0 });
     }
 }
 
