@@ -3,8 +3,7 @@
 #include "engine/ProductInfo.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
-
-#include <BinaryData.h>
+#include "ui/PanelDrawing.h"
 
 namespace ui
 {
@@ -13,23 +12,11 @@ namespace
 constexpr int aboutWidth = 820;
 constexpr int aboutHeight = 760;
 
-juce::Image loadLogo()
-{
-    int size = 0;
-
-    // Not through juce::ImageCache: its purge timer would still run when a plug-in host ends JUCE
-    // on a thread of its own.
-    if (const auto* data = BinaryData::getNamedResource ("logo_png", size); data != nullptr && size > 0)
-        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
-
-    return {};
-}
-
 struct AboutComponent : public juce::Component
 {
     explicit AboutComponent (float fontHeight)
     {
-        logo = loadLogo();
+        logo = logoImage();
 
         text.setMultiLine (true, true);
         text.setReadOnly (true);

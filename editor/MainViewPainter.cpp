@@ -5,8 +5,6 @@
 #include "engine/QuorAudioProcessor.h"
 #include "ui/DrawingHelpers.h"
 
-#include <BinaryData.h>
-
 #include <tuple>
 
 using namespace ui;
@@ -138,17 +136,6 @@ void drawTimingCard (juce::Graphics& g, juce::Slider& syncSlider, const juce::Sl
     g.setColour (kTextMuted);
 }
 
-const juce::Image& logoImage()
-{
-    // Kept here rather than in juce::ImageCache, whose purge timer would still run when a plug-in
-    // host ends JUCE on a thread of its own.
-    static const juce::Image logo = [] {
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource ("logo_png", size);
-        return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
-    }();
-    return logo;
-}
 } // namespace
 
 juce::RectangleList<int> QuorAudioProcessorEditor::MainView::getOpaqueCover() const

@@ -203,9 +203,9 @@ float meterLevelForPeak (float peak)
 
 float levelHoldAfterPaints (float hold, int paints)
 {
-    // Below the normal floats a hold is silence (and 0.82 times the least of them rounds back to it).
+    // Below the normal floats a hold is silence (and a step down from the least of them rounds back to it).
     for (int i = 0; i < paints && hold >= std::numeric_limits<float>::min(); ++i)
-        hold *= 0.82f;
+        hold *= levelHoldKeptPerPaint;
 
     return hold >= std::numeric_limits<float>::min() ? hold : 0.0f;
 }
@@ -305,7 +305,7 @@ void paintOutputPanelDisplay (juce::Graphics& g,
 
     if (controls.showsBuiltInSound)
     {
-        levelHold = std::max (levelHold * 0.82f, processor.outputPeak.load());
+        levelHold = std::max (levelHold * levelHoldKeptPerPaint, processor.outputPeak.load());
         const auto m = controls.meter;
 
         if (g.clipRegionIntersects (areas.meter))

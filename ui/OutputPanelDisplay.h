@@ -36,8 +36,11 @@ juce::String beatCounterText (double currentBeat, bool playing);
 // The level meter's position 0..1 for a held peak: -48 dB at the bottom, 0 dB at the top.
 float meterLevelForPeak (float peak);
 
-// The meter's held peak after that many paints with no louder peak: each takes it down to 0.82 of
-// itself (a hold below the normal floats, long silent, is 0).
+// What each paint of the meter keeps of its held peak.
+inline constexpr float levelHoldKeptPerPaint = 0.82f;
+
+// The meter's held peak after that many paints with no louder peak: each takes it down by
+// levelHoldKeptPerPaint (a hold below the normal floats, long silent, is 0).
 float levelHoldAfterPaints (float hold, int paints);
 
 // The strip's light for the sounding note: velocity / 127, at least 0.15, below the fully lit 0.999.

@@ -6,6 +6,8 @@
 #include "ui/LcdAndGlowDrawing.h"
 #include "ui/Palette.h"
 
+#include <BinaryData.h>
+
 namespace ui
 {
 namespace
@@ -233,6 +235,18 @@ void rebuildHeaderLogoCache (HeaderLogoCache& cache, const juce::Image& logo, in
 const HeaderLogoCache& getHeaderLogoCache()
 {
     return headerLogoCache();
+}
+
+const juce::Image& logoImage()
+{
+    // Kept here rather than in juce::ImageCache, whose purge timer would still run when a plug-in
+    // host ends JUCE on a thread of its own.
+    static const juce::Image logo = [] {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource ("logo_png", size);
+        return data != nullptr && size > 0 ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
+    }();
+    return logo;
 }
 
 void drawHeaderLogo (juce::Graphics& g, const juce::Image& logo, juce::Rectangle<int> area)

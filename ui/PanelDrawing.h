@@ -27,6 +27,9 @@ void drawButtonGlow (juce::Graphics& g, const juce::Button& button, juce::Colour
 // and 0 when off.
 float getLitAmount (const juce::Button& button);
 
+// The embedded logo, decoded once and kept (an empty image when the resource is missing).
+const juce::Image& logoImage();
+
 // The logo, scaled to the area's width and centred vertically in it, with a soft drop shadow. The
 // scaled, shadowed logo is cached and rebuilt only when the shown size changes.
 void drawHeaderLogo (juce::Graphics& g, const juce::Image& logo, juce::Rectangle<int> area);
