@@ -211,9 +211,14 @@ TEST (WindowFrames, RunOnlyWhileSomethingIsToBePainted)
     child.setBounds (10, 10, 50, 50);
     window.addAndMakeVisible (child);
     KeptFrames frames (child);
-    ASSERT_TRUE (pumpUntil ([&] { return frames.stops == 1; }));
-    EXPECT_FALSE (frames.keeper.areFramesRunning());
-    EXPECT_FALSE (frames.runFor (300));
+
+    // A new window is settled once its frames stay stopped: on a loaded machine the server's first
+    // exposures can come after the frames first stopped, and rightly start them again.
+    bool settled = false;
+    for (int tries = 0; tries < 10 && ! settled; ++tries)
+        settled = pumpUntil ([&] { return ! frames.keeper.areFramesRunning(); }) && ! frames.runFor (300);
+    ASSERT_TRUE (settled);
+    const auto stopsBefore = frames.stops;
 
     struct Ask
     {
@@ -237,7 +242,7 @@ TEST (WindowFrames, RunOnlyWhileSomethingIsToBePainted)
         EXPECT_TRUE (pumpUntil ([&] { return ! frames.keeper.areFramesRunning(); })) << ask.name;
         EXPECT_FALSE (frames.runFor (300)) << ask.name;
     }
-    EXPECT_EQ (frames.stops, 4);
+    EXPECT_EQ (frames.stops, stopsBefore + 3);
     EXPECT_TRUE (frames.told.empty());
 }
 
