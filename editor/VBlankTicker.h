@@ -12,9 +12,10 @@ namespace editor
 // window's vertical blank is running the ticks ride on it, so a tick and the repaints it asks for
 // cost no wake-up of their own and are painted straight after it; whenever there is no vertical
 // blank (no window yet, the window gone, its frames stopped while it has nothing to paint, or none
-// for a while, as some systems do for hidden windows) a plain timer at the interval ticks instead. The time between ticks is measured on a
-// monotonic clock and the part beyond a whole interval is carried over, so the ticks keep the
-// interval on average whatever the display's rate; there is never more than one tick per call.
+// for a while, as some systems do for hidden windows) a plain timer at the interval ticks instead.
+// The time between ticks is measured on a monotonic clock and the part beyond a whole interval is
+// carried over, so the ticks keep the interval on average whatever the display's rate; there is
+// never more than one tick per call.
 // Paused (its window off screen), it neither ticks nor keeps a timer or the vertical blank.
 class VBlankTicker : private juce::Timer,
                      private juce::ComponentListener

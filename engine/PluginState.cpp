@@ -59,6 +59,7 @@ struct ParameterEntry
     Kind kind = Kind::none;
     double number = 0.0;
     int position = 0;
+    juce::RangedAudioParameter* parameter = nullptr;
 };
 
 // The tree a restore makes live: the parameter tree's own type, the root properties the program
@@ -83,8 +84,7 @@ juce::ValueTree knownContentOf (juce::AudioProcessorValueTreeState& state, const
             known.setProperty (name, value, nullptr);
     }
 
-    const auto& parameters = state.processor.getParameters();
-    std::vector<ParameterEntry> entries ((size_t) parameters.size());
+    std::vector<ParameterEntry> entries ((size_t) state.processor.getParameters().size());
 
     for (int position = 0; position < tree.getNumChildren(); ++position)
     {
@@ -101,30 +101,21 @@ juce::ValueTree knownContentOf (juce::AudioProcessorValueTreeState& state, const
         auto& entry = entries[(size_t) parameter->getParameterIndex()];
 
         if (! child.hasProperty (paramValueId))
-            entry = { ParameterEntry::Kind::withoutValue, 0.0, position };
+            entry = { ParameterEntry::Kind::withoutValue, 0.0, position, parameter };
         else if (const auto number = usableParameterNumber (child[paramValueId]))
-            entry = { ParameterEntry::Kind::number, *number, position };
+            entry = { ParameterEntry::Kind::number, *number, position, parameter };
         else if (entry.kind == ParameterEntry::Kind::none)
-            entry = { ParameterEntry::Kind::unusable, 0.0, position };
+            entry = { ParameterEntry::Kind::unusable, 0.0, position, parameter };
     }
 
-    std::vector<int> entered; // parameter indices, in the order of their entries
+    // The entered parameters, in the order of their entries.
+    std::erase_if (entries, [] (const ParameterEntry& e) { return e.kind == ParameterEntry::Kind::none; });
+    std::sort (entries.begin(), entries.end(),
+               [] (const ParameterEntry& a, const ParameterEntry& b) { return a.position < b.position; });
 
-    for (int i = 0; i < (int) entries.size(); ++i)
-        if (entries[(size_t) i].kind != ParameterEntry::Kind::none)
-            entered.push_back (i);
-
-    std::sort (entered.begin(), entered.end(),
-               [&] (int a, int b) { return entries[(size_t) a].position < entries[(size_t) b].position; });
-
-    for (const auto index : entered)
+    for (const auto& entry : entries)
     {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[index]);
-        const auto& entry = entries[(size_t) index];
-
-        if (parameter == nullptr)
-            continue;
-
+        auto* parameter = entry.parameter;
         juce::ValueTree param (paramType);
         param.setProperty (paramIdId, parameter->paramID, nullptr);
 
