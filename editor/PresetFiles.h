@@ -27,8 +27,9 @@ juce::String createPresetText (juce::AudioProcessorValueTreeState& state);
 juce::File withPresetExtension (const juce::File& chosen);
 
 // Writes the preset to exactly that path, replacing the file only once the whole text is written
-// and read back. False when the file could not be written, and for a folder of that name; an
-// existing file or folder then stays as it was.
+// and read back (see replaceFileCheckingEveryByte): through a link, the file it points to, which
+// keeps its permission bits. False when the file could not be written, and for a name that stands
+// for no regular file (a folder, a dangling link, a named pipe); whatever was there then stays.
 bool writePresetFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
 
 // Sets the parameters from a preset file. False, changing nothing, for a missing file, anything
