@@ -5,6 +5,9 @@
 #include "engine/PluginState.h"
 #include "engine/SafeXml.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace
 {
 constexpr const char* presetFilePattern = "*.quor";
@@ -54,10 +57,21 @@ void askBeforeOverwriting (std::unique_ptr<juce::AlertWindow>& question, juce::A
                              }));
 }
 
+// Whether a save would replace a file there: a regular file, or a link to one. Anything else (a
+// folder, a named pipe, a dangling link) is never replaced, and saving reports that.
+bool namesAFileToReplace (const juce::File& file)
+{
+    std::error_code error;
+   #if JUCE_WINDOWS
+    return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toWideCharPointer()), error);
+   #else
+    return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error);
+   #endif
+}
+
 // The Save dialog's result. The user is asked here, once, when the file to be written exists; the
 // dialog itself asks nothing, since it would ask about the name as typed, which adding the
-// extension may change. A folder of that name is not asked about: it is never replaced, and
-// saving reports that.
+// extension may change. A name that stands for no file that could be replaced is not asked about.
 void savePresetFile (const juce::FileChooser& chooser, std::unique_ptr<juce::AlertWindow>& question,
                      juce::AudioProcessorValueTreeState& state)
 {
@@ -68,7 +82,7 @@ void savePresetFile (const juce::FileChooser& chooser, std::unique_ptr<juce::Ale
 
     const auto file = withPresetExtension (chosen);
 
-    if (file.existsAsFile())
+    if (namesAFileToReplace (file))
         askBeforeOverwriting (question, state, file);
     else
         savePresetAs (state, file);

@@ -1,5 +1,9 @@
 #include "editor/EditorTestFixture.h"
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 namespace
 {
 template <typename Type>
@@ -334,17 +338,25 @@ TEST_F (PresetDialogs, SaveAsksOnlyAboutTheFileItWritesAndOnlyWhenItExists)
         EXPECT_EQ (notes.loadFileAsString(), "shopping list") << context;
     }
 
-    // A folder under the name the preset would take: nothing to ask, since it is never replaced,
-    // and the warning that the preset was not saved.
+    // A folder or a named pipe under the name the preset would take: nothing to ask, since it is
+    // never replaced, and the warning that the preset was not saved.
     const auto drafts = folder.getChildFile ("drafts.quor");
     ASSERT_TRUE (drafts.createDirectory());
-    ASSERT_NE (chooseIn (save, folder.getChildFile ("drafts"), TRANS ("Save"), "Save Quor preset", true), nullptr);
-    auto* warning = waitForModal<juce::AlertWindow>();
-    ASSERT_NE (warning, nullptr);
-    EXPECT_EQ (warning->getName(), "Save Quor preset");
-    warning->exitModalState (0);
-    waitUntilNoModal();
+    const auto pipe = folder.getChildFile ("pipe.quor");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& refused : { drafts, pipe })
+    {
+        ASSERT_NE (chooseIn (save, refused.withFileExtension ({}), TRANS ("Save"), "Save Quor preset", true), nullptr);
+        auto* warning = waitForModal<juce::AlertWindow>();
+        ASSERT_NE (warning, nullptr) << refused.getFileName();
+        EXPECT_EQ (warning->getName(), "Save Quor preset") << refused.getFileName();
+        warning->exitModalState (0);
+        waitUntilNoModal();
+    }
+
     EXPECT_TRUE (drafts.isDirectory());
+    EXPECT_TRUE (std::filesystem::is_fifo (pipe.getFullPathName().toStdString()));
 }
 
 TEST_F (PresetDialogs, WithoutADocumentsFolderBothDialogsOpenInTheHomeFolder)
