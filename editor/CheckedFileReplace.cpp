@@ -8,7 +8,6 @@
  #include <filesystem>
  #include <system_error>
 #else
- #include <cctype>
  #include <cerrno>
  #include <cstdlib>
  #include <cstring>
@@ -109,7 +108,7 @@ constexpr time_t earlierVersionLeftoverSeconds = 60 * 60;
 class Descriptor
 {
 public:
-    explicit Descriptor (int fd = -1) : fd (fd) {}
+    explicit Descriptor (int owned = -1) : fd (owned) {}
     ~Descriptor() { reset(); }
     Descriptor (const Descriptor&) = delete;
     Descriptor& operator= (const Descriptor&) = delete;
@@ -129,37 +128,33 @@ private:
     int fd;
 };
 
-// Where the bytes go: the folder and the name there of the regular file they replace, and the
-// permission bits it has (none for a new file).
+// The regular file the bytes replace (or make), and the permission bits it has (none for a new file).
 struct Destination
 {
-    std::string folder;
-    std::string name;
+    juce::File file;
     std::optional<mode_t> mode;
-};
 
-std::string utf8 (const juce::String& text)
-{
-    return text.toStdString();
-}
+    std::string folder() const { return file.getParentDirectory().getFullPathName().toStdString(); }
+    std::string name() const { return file.getFileName().toStdString(); }
+};
 
 std::optional<Destination> findDestination (const juce::File& target)
 {
     auto file = target;
     struct stat info {};
 
-    if (::lstat (utf8 (file.getFullPathName()).c_str(), &info) != 0)
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
     {
-        if (errno != ENOENT)
-            return std::nullopt;
+        if (errno == ENOENT)
+            return Destination { file, std::nullopt };
 
-        return Destination { utf8 (file.getParentDirectory().getFullPathName()), utf8 (file.getFileName()), std::nullopt };
+        return std::nullopt;
     }
 
     if (S_ISLNK (info.st_mode))
     {
         // The file at the end of the links; none for a dangling link or a loop.
-        char* resolved = ::realpath (utf8 (file.getFullPathName()).c_str(), nullptr);
+        char* resolved = ::realpath (file.getFullPathName().toRawUTF8(), nullptr);
 
         if (resolved == nullptr)
             return std::nullopt;
@@ -167,21 +162,26 @@ std::optional<Destination> findDestination (const juce::File& target)
         file = juce::File (juce::String::fromUTF8 (resolved));
         std::free (resolved);
 
-        if (::lstat (utf8 (file.getFullPathName()).c_str(), &info) != 0)
+        if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
             return std::nullopt;
     }
 
     if (! S_ISREG (info.st_mode))
         return std::nullopt;
 
-    return Destination { utf8 (file.getParentDirectory().getFullPathName()), utf8 (file.getFileName()),
-                         static_cast<mode_t> (info.st_mode & 0777) };
+    return Destination { file, static_cast<mode_t> (info.st_mode & 0777) };
 }
 
+std::string makeTemporaryNameFor (const Destination& destination)
+{
+    return makeTemporaryName (destination.file.getFileName()).toStdString();
+}
+
+// Lower-case, as both kinds of temporary file names are written.
 bool isHexDigits (const std::string& text, size_t start, size_t count)
 {
     for (size_t i = start; i < start + count; ++i)
-        if (! std::isxdigit (static_cast<unsigned char> (text[i])) || std::isupper (static_cast<unsigned char> (text[i])))
+        if (! ((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'a' && text[i] <= 'f')))
             return false;
 
     return true;
@@ -359,7 +359,7 @@ bool linkIntoFolder (int folder, int file, const Destination& destination, std::
 
     for (int attempt = 0; attempt < 4; ++attempt)
     {
-        name = utf8 (makeTemporaryName (juce::String::fromUTF8 (destination.name.c_str())));
+        name = makeTemporaryNameFor (destination);
 
         if (::linkat (AT_FDCWD, path.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
@@ -398,7 +398,7 @@ bool makeTemporary (int folder, const Destination& destination, const juce::Memo
 
     for (int attempt = 0; attempt < 4 && ! file.isOpen(); ++attempt)
     {
-        name = utf8 (makeTemporaryName (juce::String::fromUTF8 (destination.name.c_str())));
+        name = makeTemporaryNameFor (destination);
         file.reset (::openat (folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creationMode (destination)));
 
         if (! file.isOpen() && errno != EEXIST)
@@ -434,7 +434,7 @@ bool replaceFileCheckingEveryByte (const juce::File& target, const juce::MemoryB
     if (! destination)
         return false;
 
-    const Descriptor folder (::open (destination->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder (::open (destination->folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 
     if (! folder.isOpen())
         return false;
@@ -448,7 +448,7 @@ bool replaceFileCheckingEveryByte (const juce::File& target, const juce::MemoryB
         return false;
 
     // The temporary file stays open, and so locked, until it has been renamed over the file.
-    if (::renameat (folder.get(), temporaryName.c_str(), folder.get(), destination->name.c_str()) != 0)
+    if (::renameat (folder.get(), temporaryName.c_str(), folder.get(), destination->name().c_str()) != 0)
     {
         ::unlinkat (folder.get(), temporaryName.c_str(), 0);
         return false;
