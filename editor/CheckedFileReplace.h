@@ -14,14 +14,15 @@
 // file), and the replaced file keeps its permission bits; a new file gets 0644 less the umask.
 // False when any step fails, and for a target that is no regular file nor a link to one: a folder
 // (even an empty one, which a delete-and-move would remove), a dangling link, a named pipe, a
-// device, and the empty file.
+// device, and the empty juce::File.
 //
-// Where the file system allows it the temporary file has no name until it is complete, so a save
-// cut short leaves nothing. The named temporary files that a save killed between naming and
-// renaming leaves (".<name>.<16 hex digits>.quor-save") are removed by the next save into that
-// folder: a save holds a lock on its temporary file for as long as it lives, so a file of that name
-// that nobody holds locked is a leftover. So are the hidden "_temp" files of earlier versions
-// (".<name>_temp<hex>.quor") once they are an hour old.
+// Where the file system allows it the temporary file gets a name only once it is complete, so a
+// save cut short while writing leaves nothing. Each save also removes, in the folder it writes to,
+// the temporary files (".<name>.<16 hex digits>.quor-save") that killed saves left there: a save
+// holds its temporary file locked for as long as it lives, so one that nobody holds locked is a
+// leftover (an empty one only after a minute: a save may just have made it and not locked it yet).
+// So are the hidden "_temp" files of earlier versions (".<name>_temp<hex>.quor") an hour old.
+// (On Windows only the checked write and the one-step rename apply.)
 bool replaceFileCheckingEveryByte (const juce::File& target, const juce::MemoryBlock& bytes);
 
 // A fresh name, beside the file, in the form a save gives its named temporary file.
