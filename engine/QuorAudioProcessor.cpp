@@ -7,6 +7,7 @@
 #include "engine/PluginState.h"
 #include "engine/PoseOption.h"
 #include "engine/ProductInfo.h"
+#include "engine/QuitSignals.h"
 #include "instruments/InstrumentTable.h"
 #include "instruments/PianoSamples.h"
 
@@ -59,7 +60,11 @@ QuorAudioProcessor::QuorAudioProcessor()
     useBuiltInSound = isStandaloneForm();
 
     if (wrapperType == wrapperType_Standalone)
+    {
         applyPose (findPoseArgument());
+        // The standalone application's signals are its own; a plug-in's belong to its host.
+        installQuitSignalHandlers();
+    }
 }
 
 QuorAudioProcessor::~QuorAudioProcessor() = default;

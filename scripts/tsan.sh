@@ -3,7 +3,8 @@
 # build-tsan/ and runs the test: the audio thread against the message thread. Any data race report
 # fails the run; a deadlock fails it through the time limit. Being a Debug build, it also runs the
 # stress test and a short session (tests/exit/SessionExit.cpp) to their ends, which must come
-# without JUCE's reports of leaked objects or failed assertions (tests/exit/clean_exit.sh).
+# without JUCE's reports of leaked objects or failed assertions (tests/exit/clean_exit.sh), and the
+# standalone application's quit on SIGTERM and SIGINT (tests/exit/signal_quit.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,8 +14,9 @@ if [ ! -f "$build_dir/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DQUOR_SANITIZE_THREAD=ON -DQUOR_BUILD_BENCHMARKS=OFF
 fi
-cmake --build "$build_dir" --target routing_stress_tests quor_session_exit
+cmake --build "$build_dir" --target routing_stress_tests quor_session_exit QuorVazadZindler_Standalone
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 timeout 600 xvfb-run -a tests/exit/clean_exit.sh "$build_dir/tests/routing_stress_tests"
 timeout 300 xvfb-run -a tests/exit/clean_exit.sh "$build_dir/tests/quor_session_exit"
+timeout 300 tests/exit/signal_quit.sh "$build_dir/QuorVazadZindler_artefacts/Debug/Standalone/Quor Vazad Zindler"

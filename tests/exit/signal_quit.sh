@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# SIGTERM and SIGINT end the standalone application the way closing its window does: exit status 0,
+# and the settings file holds the session's state and the window's position. Each row of the table
+# is one run on a fresh home with "--pose zindler-02" (factory preset 2 with auto-sweep on, where a
+# plain start holds preset 0), a dummy JACK server playing it, then the row's signal. A Debug build
+# must also end without JUCE's reports of leaked objects or failed assertions.
+#
+# Usage: signal_quit.sh APPLICATION
+set -uo pipefail
+
+app=$1
+exit_dir=$(cd "$(dirname "$0")" && pwd)
+source "$exit_dir/../../scripts/standalone-session.sh"
+session_start || exit 1
+
+reports='\*\*\* Leaked objects detected|\*\*\* Dangling pointer deletion|JUCE Assertion failure'
+failures=0
+
+fail() {
+    echo "FAIL [$row]: $*"
+    tail -30 "$session_dir/app.log"
+    failures=$((failures + 1))
+}
+
+# forget_pid PID: the application has been reaped; the session's clean-up must not signal its PID.
+forget_pid() {
+    local kept=() pid
+    for pid in "${session_pids[@]}"; do [ "$pid" = "$1" ] || kept+=("$pid"); done
+    session_pids=("${kept[@]}")
+}
+
+# wait_for_audio: true once the application's JACK output is there (its audio callback runs).
+wait_for_audio() {
+    for _ in $(seq 120); do
+        timeout 5 jack_lsp 2>/dev/null | grep -qxF "Quor Vazad Zindler:out_1" && return 0
+        kill -0 "$app_pid" 2>/dev/null || return 1
+        sleep 0.25
+    done
+    return 1
+}
+
+# still_running: the application has not ended (an ended, unreaped one is a zombie, which kill
+# still reaches). Shell built-ins only, so that a loop of signals follows each other closely.
+still_running() {
+    local stat state
+    read -r stat 2>/dev/null <"/proc/$app_pid/stat" || return 1
+    state=${stat##*) }
+    [ "${state%% *}" != Z ]
+}
+
+# wait_for_exit SECONDS: sets status to the application's exit status; false when it still runs.
+wait_for_exit() {
+    for _ in $(seq $(($1 * 10))); do
+        still_running || break
+        sleep 0.1
+    done
+    still_running && return 1
+    wait "$app_pid"
+    status=$?
+    forget_pid "$app_pid"
+}
+
+# Rows: the signal, and whether it is sent once or over and over until the application has ended,
+# so that repeats fall into every step of the quit that the first one started.
+for row in "TERM once" "INT once" "TERM repeated"; do
+    read -r signal mode <<<"$row"
+    export HOME="$session_dir/home-$signal-$mode"
+    mkdir -p "$HOME"
+    settings="$HOME/.config/Quor Vazad Zindler.settings"
+    : >"$session_dir/app.log"
+
+    session_launch "$app" --pose zindler-02 || { fail "no window"; continue; }
+    if $session_jack; then
+        wait_for_audio || fail "no JACK output"
+    fi
+    sleep 1 # a session under way: the state restored, the sweep running
+
+    sent=0
+    while still_running && kill -s "$signal" "$app_pid" 2>/dev/null; do
+        sent=$((sent + 1))
+        [ "$mode" = once ] && break
+    done
+
+    if ! wait_for_exit 30; then
+        fail "still running 30 s after the signal"
+        session_quit
+        forget_pid "$app_pid"
+        continue
+    fi
+
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    if [ ! -f "$settings" ]; then
+        fail "no settings file"
+        continue
+    fi
+    saved=$("$exit_dir/saved_session.py" "$settings" autoSweep)
+    echo "[$row] SIG$signal sent $sent times; exit status $status; saved: $(echo $saved)"
+    grep -qx "currentPreset=2" <<<"$saved" || fail "the state in the settings is not the session's"
+    grep -qx "autoSweep=1" <<<"$saved" || fail "the settings lost the session's auto-sweep"
+    grep -q "^windowX=" <<<"$saved" || fail "no window position in the settings"
+    if grep -Eq "$reports" "$session_dir/app.log"; then
+        fail "JUCE reported leaked objects or failed assertions"
+    fi
+done
+
+[ "$failures" -eq 0 ] && echo "Signal quit passed"
+[ "$failures" -eq 0 ]
