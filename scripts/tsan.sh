@@ -4,7 +4,8 @@
 # fails the run; a deadlock fails it through the time limit. Being a Debug build, it also runs the
 # stress test and a short session (tests/exit/SessionExit.cpp) to their ends, which must come
 # without JUCE's reports of leaked objects or failed assertions (tests/exit/clean_exit.sh), and the
-# standalone application's quit on SIGTERM and SIGINT (tests/exit/signal_quit.sh).
+# standalone application's quit on SIGTERM and SIGINT (tests/exit/signal_quit.sh; on JACK, with
+# one race inside JUCE's JACK device suppressed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,4 +20,5 @@ cmake --build "$build_dir" --target routing_stress_tests quor_session_exit QuorV
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 timeout 600 xvfb-run -a tests/exit/clean_exit.sh "$build_dir/tests/routing_stress_tests"
 timeout 300 xvfb-run -a tests/exit/clean_exit.sh "$build_dir/tests/quor_session_exit"
-timeout 300 tests/exit/signal_quit.sh "$build_dir/QuorVazadZindler_artefacts/Debug/Standalone/Quor Vazad Zindler"
+TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$PWD/tests/exit/jack-device.tsan-supp" timeout 300 \
+    tests/exit/signal_quit.sh "$build_dir/QuorVazadZindler_artefacts/Debug/Standalone/Quor Vazad Zindler"
