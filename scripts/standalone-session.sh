@@ -86,7 +86,8 @@ session_find_window() {
     [ -n "$app_window" ]
 }
 
-# session_quit: stops the application started last.
+# session_quit: stops the application started last. Its SIGTERM quits it as closing its window does,
+# so its settings file in HOME then holds this run's session.
 session_quit() {
     stop_process "$app_pid"
 }

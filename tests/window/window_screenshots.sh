@@ -39,6 +39,9 @@ shot() {
         session_find_window || true
     done
     session_quit
+    # Quitting writes the session into the settings: the next shot starts from the settings this
+    # script gives it, not from this shot's.
+    rm -f "$HOME/.config/Quor Vazad Zindler.settings"
 
     local width height colours
     read -r width height colours <<<"$(identify -format '%w %h %k' "$out/$name.png")"
