@@ -76,25 +76,28 @@ for row in "TERM once" "INT once" "TERM repeated"; do
     sleep 1 # a session under way: the state restored, the sweep running
 
     sent=0
-    while still_running && kill -s "$signal" "$app_pid" 2>/dev/null; do
+    signalled_at=$EPOCHREALTIME
+    deadline=$((SECONDS + 15))
+    while still_running && ((SECONDS < deadline)) && kill -s "$signal" "$app_pid" 2>/dev/null; do
         sent=$((sent + 1))
         [ "$mode" = once ] && break
     done
 
-    if ! wait_for_exit 30; then
-        fail "still running 30 s after the signal"
+    if ! wait_for_exit 15; then
+        fail "still running 15 s after the last signal"
         session_quit
         forget_pid "$app_pid"
         continue
     fi
 
+    quit_ms=$(((${EPOCHREALTIME/./} - ${signalled_at/./}) / 1000))
     [ "$status" -eq 0 ] || fail "exit status $status"
     if [ ! -f "$settings" ]; then
         fail "no settings file"
         continue
     fi
     saved=$("$exit_dir/saved_session.py" "$settings" autoSweep)
-    echo "[$row] SIG$signal sent $sent times; exit status $status; saved: $(echo $saved)"
+    echo "[$row] SIG$signal sent $sent times; ended after ${quit_ms} ms (to within 0.1 s) with status $status; saved: $(echo $saved)"
     grep -qx "currentPreset=2" <<<"$saved" || fail "the state in the settings is not the session's"
     grep -qx "autoSweep=1" <<<"$saved" || fail "the settings lost the session's auto-sweep"
     grep -q "^windowX=" <<<"$saved" || fail "no window position in the settings"
