@@ -18,7 +18,7 @@ static_assert (std::atomic<int>::is_always_lock_free, "the signal handler needs 
 
 // The only thing that runs in signal context: async-signal-safe calls, errno left as it was. A full
 // pipe already holds unread requests, so a byte that does not fit is not missed.
-extern "C" void writeQuitRequest (int)
+void writeQuitRequest (int)
 {
     const auto savedErrno = errno;
     const char byte = 1;
