@@ -146,6 +146,17 @@ TEST (ParameterLayout, RangesDefaultsAndValueTexts)
         EXPECT_FLOAT_EQ (range.interval, c.interval) << c.id;
         EXPECT_FLOAT_EQ (range.skew, c.skew) << c.id;
         EXPECT_NEAR (range.convertFrom0to1 (parameter->getDefaultValue()), c.defaultValue, 1.0e-5f * std::max (1.0f, c.defaultValue)) << c.id;
+
+        // What hosts automate: JUCE's own mapping for these numbers, to within rounding.
+        const juce::NormalisableRange<float> juceRange (c.start, c.end, c.interval, c.skew);
+
+        for (int k = 0; k <= 1000; ++k)
+        {
+            const float normalised = (float) k / 1000.0f;
+            const float value = juceRange.snapToLegalValue (juceRange.convertFrom0to1 (normalised));
+            EXPECT_NEAR (parameter->convertFrom0to1 (normalised), value, 1.0e-5f * std::max (1.0f, std::abs (value))) << c.id << " at " << normalised;
+            EXPECT_NEAR (parameter->convertTo0to1 (value), juceRange.convertTo0to1 (value), 1.0e-5f) << c.id << " at " << value;
+        }
     }
 
     const auto text = [&] (const char* id, float value)
