@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 struct TextCase
@@ -171,6 +173,32 @@ TEST (ParameterLayout, RangesDefaultsAndValueTexts)
     EXPECT_EQ (text ("synthVol", -6.0f), "-6.0 dB");
     EXPECT_EQ (text ("intervalSync", 4.0f), "1/4");
     EXPECT_EQ (text ("morphCurve", 2.0f), "S-Curve");
+}
+
+// A restore sets a parameter from its saved value through value -> normalised -> value: whatever a
+// parameter can hold must come back as itself, or a state drifts a float step on every reload.
+// Normalised values spread over all float exponents (every 997th bit pattern of 0..1).
+TEST (ParameterLayout, EveryValueASkewedParameterHoldsConvertsBackToItself)
+{
+    QuorAudioProcessor processor;
+
+    for (const char* id : { "intervalFree", "lengthFree", "morphDurFree" })
+    {
+        auto* parameter = processor.valueTreeState.getParameter (id);
+        int moved = 0;
+
+        for (juce::uint32 bits = 0; bits <= 0x3f800000u; bits += 997u)
+        {
+            float normalised;
+            std::memcpy (&normalised, &bits, sizeof (normalised));
+            const float held = parameter->convertFrom0to1 (normalised);
+
+            if (parameter->convertFrom0to1 (parameter->convertTo0to1 (held)) != held)
+                ++moved;
+        }
+
+        EXPECT_EQ (moved, 0) << id;
+    }
 }
 
 TEST (ParameterLayout, DefaultScalesAreCMajorWithAQuarterRestAndCMinor)
