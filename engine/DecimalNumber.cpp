@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <system_error>
 
@@ -124,6 +125,15 @@ std::optional<double> readDecimalNumber (std::string_view text) noexcept
 
     if (error == std::errc::result_out_of_range && isBelowOne (text))
         return negative ? -0.0 : 0.0;
+
+    return {};
+}
+
+std::optional<int> wholeNumberWithin (double number, int minimum, int maximum) noexcept
+{
+    // Every int is a double, so these comparisons are exact; NaN fails them all.
+    if (std::trunc (number) == number && number >= minimum && number <= maximum)
+        return static_cast<int> (number);
 
     return {};
 }

@@ -15,3 +15,8 @@ bool isDecimalNumberText (std::string_view text) noexcept;
 // exponent: a value too small for a double reads as zero of its sign; a value too large for a
 // double, or text that is not such a number, gives nothing.
 std::optional<double> readDecimalNumber (std::string_view text) noexcept;
+
+// The number as an int when it is a whole number within minimum..maximum; nothing otherwise (a
+// fraction, a value out of that range, NaN). With readDecimalNumber it reads whole numbers without
+// negating an int, so the lowest int reads as itself.
+std::optional<int> wholeNumberWithin (double number, int minimum, int maximum) noexcept;

@@ -1,5 +1,7 @@
 #include "engine/Parameters.h"
 
+#include "engine/SkewedRange.h"
+
 #include <cmath>
 
 const juce::StringArray noteNames { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
@@ -125,7 +127,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addScaleParameters (layout, 'b', "B:",
                         { true, false, true, true, false, true, false, true, true, false, true, false }, -1);
 
-    const juce::NormalisableRange<float> freeTimeRange { 0.01f, 60.0f, 0.0f, 0.3f };
+    const auto freeTimeRange = makeSkewedRange (0.01f, 60.0f, 0.3f);
 
     layout.add (makeChoiceParameter ("intervalMode", "Interval Mode", timingModeNames, 0));
     layout.add (makeChoiceParameter ("intervalSync", "Note Interval", noteValueNames, 4));
@@ -137,7 +139,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (makeToggle ("autoSweep", "Auto-Sweep", false));
     layout.add (makeChoiceParameter ("morphDurMode", "Morph Duration Mode", morphDurModeNames, 0));
     layout.add (makeChoiceParameter ("morphDurBars", "Morph Duration (bars)", morphDurBarNames, 3));
-    layout.add (makeFloat ("morphDurFree", "Morph Duration (time)", { 1.0f, 36000.0f, 0.0f, 0.13f }, 30.0f,
+    layout.add (makeFloat ("morphDurFree", "Morph Duration (time)", makeSkewedRange (1.0f, 36000.0f, 0.13f), 30.0f,
                            floatText (formatSecondsText)));
     layout.add (makeChoiceParameter ("morphMode", "Morph Mode", morphModeNames, 0));
     layout.add (makeChoiceParameter ("morphCurve", "Morph Curve", morphCurveNames, 0));

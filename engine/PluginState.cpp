@@ -34,20 +34,38 @@ constexpr XmlLimits stateXmlLimits {};
 // device identifier). Keeping only short ones bounds what a later save writes back.
 constexpr int maxRootPropertyLength = 1024;
 
+// The number a value of the tree stands for: a number as it is, text read as plain decimal text
+// (never by JUCE's parsers, whose exponent and integer reading overflow on hostile input).
+std::optional<double> numberIn (const juce::var& value)
+{
+    if (value.isInt() || value.isInt64() || value.isBool() || value.isDouble())
+        return static_cast<double> (value);
+
+    if (value.isString())
+        return readDecimalNumber (value.toString().trim().toStdString());
+
+    return {};
+}
+
 // The number a parameter value stands for, when it is a finite number in the float range: a NaN
 // would pass the parameters' range clamping, a value beyond the float range would not convert, and
 // text that is no number would read as 0.
 std::optional<double> usableParameterNumber (const juce::var& value)
 {
-    std::optional<double> number;
-
-    if (value.isInt() || value.isInt64() || value.isBool() || value.isDouble())
-        number = static_cast<double> (value);
-    else if (value.isString())
-        number = readDecimalNumber (value.toString().trim().toStdString());
+    const auto number = numberIn (value);
 
     if (number && std::isfinite (*number) && std::abs (*number) <= std::numeric_limits<float>::max())
         return number;
+
+    return {};
+}
+
+// A root property's whole number within minimum..maximum; nothing for anything else, which then
+// keeps the value the processor has.
+std::optional<int> wholeNumberIn (const juce::var& value, int minimum, int maximum)
+{
+    if (const auto number = numberIn (value))
+        return wholeNumberWithin (*number, minimum, maximum);
 
     return {};
 }
@@ -149,12 +167,6 @@ bool isParameterTreeType (const juce::AudioProcessorValueTreeState& state, const
 {
     return type.equalsIgnoreCase (state.state.getType().toString());
 }
-
-int learnedControllerFrom (const juce::var& value)
-{
-    const int controller = value;
-    return juce::isPositiveAndBelow (controller, 128) ? controller : -1;
-}
 } // namespace
 
 juce::ValueTree createStateTree (QuorAudioProcessor& processor)
@@ -239,11 +251,19 @@ bool applyStateXml (QuorAudioProcessor& processor, const juce::XmlElement& xml)
 
     const auto& tree = processor.valueTreeState.state;
 
-    processor.morphCC.exchange (learnedControllerFrom (tree.getProperty (morphCCId, -1)));
+    // A learned controller number, or -1 for none; a state without one has none. A value that is no
+    // whole number in range (garbled or hostile) keeps the current one, here and for the preset.
+    if (! tree.hasProperty (morphCCId))
+        processor.morphCC.exchange (-1);
+    else if (const auto controller = wholeNumberIn (tree[morphCCId], -1, 127))
+        processor.morphCC.exchange (*controller);
 
     if (tree.hasProperty (currentPresetId))
     {
-        processor.currentPreset.exchange (static_cast<int> (tree[currentPresetId]));
+        // Any int: a number outside the factory presets makes none of them current.
+        if (const auto preset = wholeNumberIn (tree[currentPresetId], std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()))
+            processor.currentPreset.exchange (*preset);
     }
     else
     {

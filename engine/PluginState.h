@@ -34,7 +34,10 @@ bool restoreParametersFromTree (juce::AudioProcessorValueTreeState& state, juce:
 bool restoreParametersFromXml (juce::AudioProcessorValueTreeState& state, const juce::XmlElement& xml);
 
 // Restores the parameters, then morphCC, currentPreset and the output from the root properties; in
-// the standalone form the output only on the message thread. Returns false, changing nothing, when the root is not a QuorState tree.
+// the standalone form the output only on the message thread. morphCC and currentPreset are read as
+// whole numbers (-1..127, any int); a value that is none keeps the current one, a missing morphCC
+// is none (-1) and a missing currentPreset applies factory preset 0. Returns false, changing
+// nothing, when the root is not a QuorState tree.
 bool applyStateXml (QuorAudioProcessor& processor, const juce::XmlElement& xml);
 
 // readStateXml and applyStateXml: a block that is not a state changes nothing.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 struct TextCase
@@ -146,6 +148,17 @@ TEST (ParameterLayout, RangesDefaultsAndValueTexts)
         EXPECT_FLOAT_EQ (range.interval, c.interval) << c.id;
         EXPECT_FLOAT_EQ (range.skew, c.skew) << c.id;
         EXPECT_NEAR (range.convertFrom0to1 (parameter->getDefaultValue()), c.defaultValue, 1.0e-5f * std::max (1.0f, c.defaultValue)) << c.id;
+
+        // What hosts automate: JUCE's own mapping for these numbers, to within rounding.
+        const juce::NormalisableRange<float> juceRange (c.start, c.end, c.interval, c.skew);
+
+        for (int k = 0; k <= 1000; ++k)
+        {
+            const float normalised = (float) k / 1000.0f;
+            const float value = juceRange.snapToLegalValue (juceRange.convertFrom0to1 (normalised));
+            EXPECT_NEAR (parameter->convertFrom0to1 (normalised), value, 1.0e-5f * std::max (1.0f, std::abs (value))) << c.id << " at " << normalised;
+            EXPECT_NEAR (parameter->convertTo0to1 (value), juceRange.convertTo0to1 (value), 1.0e-5f) << c.id << " at " << value;
+        }
     }
 
     const auto text = [&] (const char* id, float value)
@@ -160,6 +173,32 @@ TEST (ParameterLayout, RangesDefaultsAndValueTexts)
     EXPECT_EQ (text ("synthVol", -6.0f), "-6.0 dB");
     EXPECT_EQ (text ("intervalSync", 4.0f), "1/4");
     EXPECT_EQ (text ("morphCurve", 2.0f), "S-Curve");
+}
+
+// A restore sets a parameter from its saved value through value -> normalised -> value: whatever a
+// parameter can hold must come back as itself, or a state drifts a float step on every reload.
+// Normalised values spread over all float exponents (every 997th bit pattern of 0..1).
+TEST (ParameterLayout, EveryValueASkewedParameterHoldsConvertsBackToItself)
+{
+    QuorAudioProcessor processor;
+
+    for (const char* id : { "intervalFree", "lengthFree", "morphDurFree" })
+    {
+        auto* parameter = processor.valueTreeState.getParameter (id);
+        int moved = 0;
+
+        for (juce::uint32 bits = 0; bits <= 0x3f800000u; bits += 997u)
+        {
+            float normalised;
+            std::memcpy (&normalised, &bits, sizeof (normalised));
+            const float held = parameter->convertFrom0to1 (normalised);
+
+            if (parameter->convertFrom0to1 (parameter->convertTo0to1 (held)) != held)
+                ++moved;
+        }
+
+        EXPECT_EQ (moved, 0) << id;
+    }
 }
 
 TEST (ParameterLayout, DefaultScalesAreCMajorWithAQuarterRestAndCMinor)

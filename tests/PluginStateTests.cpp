@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -137,7 +138,7 @@ TEST (PluginState, MissingRootPropertiesTakeTheirDefaults)
     EXPECT_EQ (plugin->getOutputId(), "");
 }
 
-TEST (PluginState, RootPropertiesAreTakenAsTheyParse)
+TEST (PluginState, RootPropertiesAreReadAsWholeNumbersInRangeOrKeepTheCurrentValue)
 {
     struct Case
     {
@@ -147,13 +148,24 @@ TEST (PluginState, RootPropertiesAreTakenAsTheyParse)
         int expectedPreset;
     };
 
+    // The processor starts with controller 5 and no preset (-1).
+    constexpr int kept = -100;
+    constexpr int lowestInt = std::numeric_limits<int>::min();
+
     const Case cases[] = {
         { "0", 0, "9", 9 },
         { "127", 127, "-1", -1 },
-        { "128", -1, "42", 42 }, // a controller outside 0..127 is none; any preset number is kept
-        { "-5", -1, "-3", -3 },
-        { "99999999999", -1, "2", 2 },
-        { "abc", 0, "x", 0 }, // text that is no number reads as 0
+        { "-1", -1, "42", 42 }, // any preset number is kept: it makes no preset current
+        { " +7 ", 7, "1e1", 10 },
+        { "3.0", 3, "-3", -3 },
+        { "128", kept, "2147483647", std::numeric_limits<int>::max() },
+        { "-2", kept, "-2147483648", lowestInt },
+        { "-2147483648", kept, "2147483648", kept },
+        { "99999999999", kept, "-2147483649", kept },
+        { "3.5", kept, "0.5", kept },
+        { "abc", kept, "x", kept },
+        { "", kept, "0x1", kept },
+        { "1e4294967297", kept, "nan", kept },
     };
 
     for (const auto& c : cases)
@@ -162,8 +174,8 @@ TEST (PluginState, RootPropertiesAreTakenAsTheyParse)
         restoreState (*processor, blockWithText (stateText (juce::String ("morphCC=\"") + c.morphCC + "\" currentPreset=\""
                                                                 + c.currentPreset + "\"",
                                                             {})));
-        EXPECT_EQ (processor->morphCC.load(), c.expectedMorphCC) << c.morphCC;
-        EXPECT_EQ (processor->currentPreset.load(), c.expectedPreset) << c.currentPreset;
+        EXPECT_EQ (processor->morphCC.load(), c.expectedMorphCC == kept ? 5 : c.expectedMorphCC) << c.morphCC;
+        EXPECT_EQ (processor->currentPreset.load(), c.expectedPreset == kept ? -1 : c.expectedPreset) << c.currentPreset;
     }
 }
 

@@ -3,6 +3,7 @@
 // leaves the old file exactly as it was.
 #include "editor/PresetFiles.h"
 #include "engine/DecimalNumber.h"
+#include "engine/FactoryPresets.h"
 #include "engine/PluginState.h"
 #include "support/OversizedStates.h"
 #include "support/ProcessorFixture.h"
@@ -54,6 +55,18 @@ std::map<juce::String, float> parameterValues (QuorAudioProcessor& processor)
         values[id] = parameterValue (processor, id);
 
     return values;
+}
+
+// The parameters whose value differs, with both values to nine digits: empty when none does.
+juce::String changedValues (const std::map<juce::String, float>& before, const std::map<juce::String, float>& after)
+{
+    juce::String changes;
+
+    for (const auto& [id, value] : before)
+        if (after.at (id) != value)
+            changes << id << " " << juce::String (value, 9) << " -> " << juce::String (after.at (id), 9) << "; ";
+
+    return changes;
 }
 
 // A processor whose morph and sweep time differ from anything the cases write.
@@ -190,6 +203,79 @@ TEST (SaveAndRestore, WhatIsAcceptedIsSavedBackAcceptedWithTheSameValues)
 
             expectSavedBackAsRestored (*processor, folder, name);
         }
+    }
+}
+
+// A host reopening a project loads its state into a new instance, and saves it again: if the bytes
+// differ it takes the project as changed. Restoring into the instance that saved finds every value
+// already in place, so only a new instance shows whether a value comes back as itself: a skewed
+// range converts value -> normalised -> value on the way in, and one float step lost there would
+// be lost again on every reload.
+TEST (SaveAndRestore, ASavedStateLoadedIntoANewInstanceSavesTheSameBytes)
+{
+    struct Case
+    {
+        juce::String name;
+        std::function<void (QuorAudioProcessor&)> set;
+    };
+
+    std::vector<Case> cases;
+    const auto& presets = getFactoryPresets();
+
+    for (int i = 0; i < (int) presets.size(); ++i)
+        cases.push_back ({ juce::String ("factory preset ") + presets[(size_t) i].name, [&presets, i] (QuorAudioProcessor& p) {
+                              applyFactoryPreset (p.valueTreeState, presets[(size_t) i]);
+                              p.currentPreset = i;
+                          } });
+
+    // Every parameter at once: even draws as a host automates (a normalised value), odd ones as
+    // typed or written by a preset (a value in the parameter's own units).
+    for (int draw = 0; draw < 2000; ++draw)
+        cases.push_back ({ "random draw " + juce::String (draw), [draw] (QuorAudioProcessor& p) {
+                              juce::Random random (draw + 1);
+
+                              for (auto* parameter : p.getParameters())
+                              {
+                                  auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+                                  const auto& range = ranged->getNormalisableRange();
+                                  const auto plain = range.start + random.nextFloat() * (range.end - range.start);
+                                  ranged->setValueNotifyingHost (draw % 2 == 0 ? random.nextFloat() : ranged->convertTo0to1 (plain));
+                              }
+                          } });
+
+    // Round times as people type them.
+    for (int s = 1; s <= 600; ++s)
+        cases.push_back ({ juce::String (s) + " s", [s] (QuorAudioProcessor& p) {
+                              setParameterValue (p, "morphDurFree", (float) s);
+                              setParameterValue (p, "intervalFree", (float) s / 10.0f);
+                              setParameterValue (p, "lengthFree", (float) s / 100.0f);
+                          } });
+
+    auto source = makeProcessor();
+
+    for (const auto& c : cases)
+    {
+        c.set (*source);
+        const auto values = parameterValues (*source);
+
+        const auto state = saveState (*source);
+        auto loaded = makeProcessor();
+        restoreState (*loaded, state);
+        EXPECT_EQ (changedValues (values, parameterValues (*loaded)), "") << c.name << ", plug-in state";
+        EXPECT_EQ (saveState (*loaded), state) << c.name << ", plug-in state";
+
+        // The text a preset file holds, read as the file is.
+        const auto presetText = createPresetText (source->valueTreeState);
+        auto loadedFromPreset = makeProcessor();
+        const auto presetXml = parseXmlSafely (presetText, presetFileXmlLimits);
+        ASSERT_NE (presetXml, nullptr) << c.name;
+        ASSERT_TRUE (restoreParametersFromXml (loadedFromPreset->valueTreeState, *presetXml)) << c.name;
+        EXPECT_EQ (changedValues (values, parameterValues (*loadedFromPreset)), "") << c.name << ", preset file";
+        EXPECT_EQ (createPresetText (loadedFromPreset->valueTreeState), presetText) << c.name << ", preset file";
+
+        // And the instance that saved, for the record.
+        restoreState (*source, state);
+        EXPECT_EQ (saveState (*source), state) << c.name << ", same instance";
     }
 }
 

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to setStateInformation. After any input every parameter must hold a finite
 // value, what is saved must be accepted again, and saving, restoring what was saved and saving again
-// must give the same bytes.
+// must give the same bytes: restored into the same processor, and into a second one that holds the
+// start state (as a host reopening a project restores into a new instance, whose values differ).
 #include "engine/PluginState.h"
 #include "engine/QuorAudioProcessor.h"
 
@@ -15,6 +16,7 @@ struct FuzzWorld
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     std::unique_ptr<QuorAudioProcessor> processor = std::make_unique<QuorAudioProcessor>();
+    std::unique_ptr<QuorAudioProcessor> other = std::make_unique<QuorAudioProcessor>();
     juce::MemoryBlock startState;
 
     FuzzWorld() { processor->getStateInformation (startState); }
@@ -34,7 +36,7 @@ void restore (QuorAudioProcessor& processor, const void* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& [juceInitialiser, processor, startState] = world();
+    auto& [juceInitialiser, processor, other, startState] = world();
 
     // Every input starts from the same state, so a crash reproduces from its input alone.
     restore (*processor, startState.getData(), startState.getSize());
@@ -59,16 +61,24 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         std::abort();
     }
 
-    restore (*processor, saved.getData(), saved.getSize());
-    processor->getStateInformation (savedAgain);
-
-    if (saved != savedAgain)
+    const auto expectSavedAgain = [&] (QuorAudioProcessor& into, const char* where)
     {
-        fprintf (stderr, "Save, restore, save changed the state:\n%s\n%s\n",
-                 juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9).toRawUTF8(),
-                 juce::String::fromUTF8 (static_cast<const char*> (savedAgain.getData()) + 8, (int) savedAgain.getSize() - 9).toRawUTF8());
-        std::abort();
-    }
+        restore (into, saved.getData(), saved.getSize());
+        into.getStateInformation (savedAgain);
+
+        if (saved != savedAgain)
+        {
+            fprintf (stderr, "Save, restore into %s, save changed the state:\n%s\n%s\n", where,
+                     juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9).toRawUTF8(),
+                     juce::String::fromUTF8 (static_cast<const char*> (savedAgain.getData()) + 8, (int) savedAgain.getSize() - 9).toRawUTF8());
+            std::abort();
+        }
+    };
+
+    expectSavedAgain (*processor, "the same processor");
+
+    restore (*other, startState.getData(), startState.getSize());
+    expectSavedAgain (*other, "another processor");
 
     return 0;
 }
