@@ -90,7 +90,7 @@ void applyPresetScale (PresetWriteContext& context, char prefix, int noteMask, i
 }
 } // namespace
 
-void applyFactoryPreset (juce::AudioProcessorValueTreeState& state, const FactoryPreset& preset)
+void applyFactoryPreset (juce::AudioProcessorValueTreeState& state, const FactoryPreset& preset, bool writeMorphPos)
 {
     PresetWriteContext context { state, {} };
     const auto set = [&context] (const char* identifier, float value) { setPresetParameter (context, identifier, value); };
@@ -111,7 +111,10 @@ void applyFactoryPreset (juce::AudioProcessorValueTreeState& state, const Factor
     set ("morphDurFree", preset.morphDurFree);
     set ("morphMode", (float) preset.morphMode);
     set ("morphCurve", (float) preset.morphCurve);
-    set ("morphPos", 0.0f);
+    if (writeMorphPos)
+        set ("morphPos", factoryPresetMorphPos);
+    else
+        context.written.add ("morphPos"); // and so not put back to its default either
     set ("autoSweep", (float) preset.autoSweep);
     set ("aRoot", (float) preset.aRoot);
     set ("bRoot", (float) preset.bRoot);

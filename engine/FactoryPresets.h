@@ -31,6 +31,11 @@ std::vector<FactoryPreset> buildFactoryPresets();
 // The ten factory presets, built once on first use (thread-safe) and kept until exit.
 const std::vector<FactoryPreset>& getFactoryPresets();
 
+// Every preset starts at Vazad A.
+constexpr float factoryPresetMorphPos = 0.0f;
+
 // Writes every parameter of the processor with host notification: the record's values, morphPos 0,
-// and the default value for each parameter the record does not name.
-void applyFactoryPreset (juce::AudioProcessorValueTreeState& state, const FactoryPreset& preset);
+// and the default value for each parameter the record does not name. Without `writeMorphPos`
+// morphPos is left as it is, for a restore that leaves it to a sweep's write-back in flight.
+void applyFactoryPreset (juce::AudioProcessorValueTreeState& state, const FactoryPreset& preset,
+                         bool writeMorphPos = true);

@@ -269,19 +269,6 @@ void QuorAudioProcessor::takeRestoredSweep()
     liveMorphPercent = (double) *morphPosParam;
 }
 
-void QuorAudioProcessor::writeBackSweptPosition()
-{
-    // A restore that began during this block may be what switched the sweep off; its position
-    // stands. The flag goes up before the check, so a restore that begins after the check waits for
-    // this write (see ParameterRestoreScope).
-    sweepWriteBackUnderWay.store (true);
-
-    if (! isParameterRestoreUnderWay() && ! parametersRestored.load())
-        setMorphPercent (liveMorphPercent.load());
-
-    sweepWriteBackUnderWay.store (false);
-}
-
 void QuorAudioProcessor::handleStoppedBlock (bool freeRunning, juce::MidiBuffer& midi)
 {
     if (wasRunning)

@@ -226,7 +226,10 @@ bool restoreParametersFromTree (juce::AudioProcessorValueTreeState& state, juce:
     std::optional<QuorAudioProcessor::ParameterRestoreScope> restoring;
 
     if (processor != nullptr)
+    {
         restoring.emplace (*processor);
+        restoring->restoresMorphPositionOf (tree);
+    }
 
     state.replaceState (tree);
     return true;
@@ -267,7 +270,9 @@ bool applyStateXml (QuorAudioProcessor& processor, const juce::XmlElement& xml)
     }
     else
     {
-        applyFactoryPreset (processor.valueTreeState, getFactoryPresets().front());
+        restoring.restoresMorphPosition (factoryPresetMorphPos);
+        applyFactoryPreset (processor.valueTreeState, getFactoryPresets().front(),
+                            ! restoring.leavesMorphPositionToWriteBack());
         processor.currentPreset.exchange (0);
     }
 

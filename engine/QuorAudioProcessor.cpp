@@ -78,7 +78,8 @@ void QuorAudioProcessor::loadFactoryPreset (int index)
 
     {
         ParameterRestoreScope restoring (*this);
-        applyFactoryPreset (valueTreeState, presets[(size_t) index]);
+        restoring.restoresMorphPosition (factoryPresetMorphPos);
+        applyFactoryPreset (valueTreeState, presets[(size_t) index], ! restoring.leavesMorphPositionToWriteBack());
         presetLoaded.exchange (true);
     }
 

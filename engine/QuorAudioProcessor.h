@@ -13,7 +13,7 @@
 
 #include <array>
 #include <atomic>
-#include <thread>
+#include <optional>
 
 class MidiAppender;
 struct ScaleSnapshot;
@@ -113,33 +113,42 @@ public:
     // the state has on starts from it as a sweep switched on does. Set through ParameterRestoreScope.
     std::atomic<int> parameterRestoresUnderWay { 0 };
     std::atomic<bool> parametersRestored { false };
-    // The audio thread is writing a stopped sweep's position into morphPos.
-    std::atomic<bool> sweepWriteBackUnderWay { false };
 
-    // Marks a restore of the parameter tree for the lifetime of the scope (message or host thread).
-    // A sweep's write-back either sees the mark and stands down, or has begun before it: then the
-    // scope waits for that one write to end, so it can never land on top of the restored position.
-    // (The audio thread never waits; this thread waits at most for one parameter write.)
+    // A sweep's write-back of morphPos (audio thread) is in flight: from before its check for a
+    // restore until after its write and its host notification.
+    std::atomic<bool> sweepWriteBackInFlight { false };
+    // A restored morph position left for the write-back in flight to set when it is done (or the
+    // restore's own end, if that comes later): a marker bit above the float's bits; 0 for none.
+    std::atomic<juce::uint64> morphLeftToWriteBack { 0 };
+
+    // Marks a restore of the parameter tree for the lifetime of the scope (any thread, also the
+    // audio thread from inside a parameter notification). It never waits, and a sweep's write-back
+    // never lands on the restored morph position: see RestoreHandshake.cpp. Scopes nested on one
+    // thread act as the outermost one.
     class ParameterRestoreScope
     {
     public:
-        explicit ParameterRestoreScope (QuorAudioProcessor& p) : processor (p)
-        {
-            processor.parameterRestoresUnderWay.fetch_add (1);
+        explicit ParameterRestoreScope (QuorAudioProcessor& p);
+        ~ParameterRestoreScope();
 
-            while (processor.sweepWriteBackUnderWay.load())
-                std::this_thread::yield();
-        }
+        // True when this restore must not write morphPos itself: a write-back was in flight when it
+        // began, whose notification may hold the parameter (JUCE notifies under the parameter's
+        // lock). The position given below is set when the write-back is done.
+        bool leavesMorphPositionToWriteBack() const noexcept;
 
-        ~ParameterRestoreScope()
-        {
-            // The notice goes up before the count comes down, so a block always sees one of them.
-            processor.parametersRestored.exchange (true);
-            processor.parameterRestoresUnderWay.fetch_sub (1);
-        }
+        // The morph position this restore sets, as its source gives it (a preset, a tree), never as
+        // read back from the parameter. Called before the parameters are written.
+        void restoresMorphPosition (float percent);
+        // The same from a tree about to be made live: its morphPos entry, the default without one.
+        // When the position is left to the write-back, the tree's entry is made to hold the
+        // parameter's present value, so that making the tree live leaves the parameter alone.
+        void restoresMorphPositionOf (juce::ValueTree& tree);
 
     private:
         QuorAudioProcessor& processor;
+        ParameterRestoreScope* const outer;
+        bool leftToWriteBack = false;
+        std::optional<float> morphPosition;
         JUCE_DECLARE_NON_COPYABLE (ParameterRestoreScope)
     };
 
@@ -212,6 +221,7 @@ private:
     bool isParameterRestoreUnderWay() const noexcept;
     void takeRestoredSweep();
     void writeBackSweptPosition();
+    void setMorphLeftToWriteBack();
     void handleStoppedBlock (bool freeRunning, juce::MidiBuffer& midi);
     BlockTimeline followTimeline (bool freeRunning, const double* hostBeat, int numSamples, double beatsPerSample,
                                   juce::MidiBuffer& midi);

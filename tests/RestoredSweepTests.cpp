@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -180,5 +182,122 @@ TEST (RestoredSweep, PresetsPressedWhileTheSweepRunsKeepTheirMorphPosition)
         }
     }
 }
-} // namespace
+// Listens to morphPos: the first change made on the armed thread (the audio thread, where the
+// sweep's write-back is the only writer here) runs `inside` there, in the middle of the write-back's
+// host notification, and records the value the write-back wrote.
+class WriteBackProbe final : public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit WriteBackProbe (juce::RangedAudioParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~WriteBackProbe() override { parameter.removeListener (this); }
 
+    void armOnThisThread()
+    {
+        armedThread = std::this_thread::get_id();
+        armed = true;
+    }
+
+    std::function<void()> inside;
+    std::atomic<float> written { -1.0f };
+
+private:
+    void parameterValueChanged (int, float value) override
+    {
+        if (std::this_thread::get_id() != armedThread || ! armed.exchange (false))
+            return;
+
+        written = parameter.convertFrom0to1 (value);
+        inside();
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::RangedAudioParameter& parameter;
+    std::thread::id armedThread;
+    std::atomic<bool> armed { false };
+};
+
+// A sweep's write-back can stall inside its parameter notification (a host's listener, a thread
+// taken off the processor). A restore made meanwhile on another thread must not wait for it, and
+// one made from inside that notification on the audio thread itself must return; either way the
+// restored morph position is the one that stays once the write-back has finished.
+TEST (RestoredSweep, ARestoreNeverWaitsForAStalledWriteBackAndStillWins)
+{
+    const SavedSetting saved (false);
+
+    struct Restore
+    {
+        const char* name;
+        std::function<void (QuorAudioProcessor&)> apply;
+        float morphPos;
+    };
+
+    const Restore restores[] = {
+        { "factory preset 0", [] (QuorAudioProcessor& p) { p.loadFactoryPreset (0); }, 0.0f },
+        { "plug-in state",
+          [&] (QuorAudioProcessor& p) { p.setStateInformation (saved.state.getData(), (int) saved.state.getSize()); },
+          restoredMorph },
+    };
+
+    constexpr int writeBackHoldMs = 3000;
+
+    for (const auto& restore : restores)
+    {
+        for (const bool fromInside : { false, true })
+        {
+            SCOPED_TRACE (std::string (restore.name) + (fromInside ? ", made inside the write-back's notification"
+                                                                   : ", made while the write-back is held"));
+
+            GeneratorHarness h (juce::AudioProcessor::wrapperType_VST3);
+            h.set ("morphPos", 80.0f);
+            h.set ("morphMode", (float) morphLoop);
+            h.set ("morphDurBars", 0.0f);
+            h.set ("autoSweep", 1.0f);
+            h.startHost (120.0, 0.0);
+            h.runBlocks (30);
+
+            WriteBackProbe probe (*h.processor.valueTreeState.getParameter ("morphPos"));
+            juce::WaitableEvent entered, release;
+            std::atomic<bool> restoredInside { false };
+
+            if (fromInside)
+                probe.inside = [&] { restore.apply (h.processor); restoredInside = true; };
+            else
+                probe.inside = [&] { entered.signal(); release.wait (writeBackHoldMs); };
+
+            // Switching the sweep off makes the next block write its position back.
+            h.set ("autoSweep", 0.0f);
+
+            auto audio = std::async (std::launch::async, [&] {
+                probe.armOnThisThread();
+                h.runBlock();
+            });
+
+            if (! fromInside)
+            {
+                ASSERT_TRUE (entered.wait (10000));
+                const auto started = juce::Time::getMillisecondCounterHiRes();
+                restore.apply (h.processor);
+                const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+                release.signal();
+                EXPECT_LT (took, writeBackHoldMs / 3) << "the restore waited for the write-back";
+            }
+
+            if (audio.wait_for (std::chrono::seconds (20)) != std::future_status::ready)
+            {
+                ADD_FAILURE() << "the audio thread never came back from the write-back";
+                std::fflush (stdout);
+                std::_Exit (1); // the block cannot be joined, nor the processor destroyed under it
+            }
+
+            audio.get();
+            EXPECT_EQ (restoredInside.load(), fromInside);
+            EXPECT_GT (std::abs (probe.written.load() - restore.morphPos), 1.0f) << "no write-back to race with";
+
+            h.runBlocks (3);
+            EXPECT_NEAR (h.get ("morphPos"), restore.morphPos, 1e-3f);
+            EXPECT_EQ (h.get ("autoSweep"), 0.0f);
+        }
+    }
+}
+} // namespace
