@@ -182,14 +182,29 @@ TEST (RestoredSweep, PresetsPressedWhileTheSweepRunsKeepTheirMorphPosition)
         }
     }
 }
-// Listens to morphPos: the first change made on the armed thread (the audio thread, where the
-// sweep's write-back is the only writer here) runs `inside` there, in the middle of the write-back's
-// host notification, and records the value the write-back wrote.
-class WriteBackProbe final : public juce::AudioProcessorParameter::Listener
+// Listens to morphPos as a parameter listener or, as a host's wrapper does, as a listener of the
+// processor: the first change made on the armed thread (the audio thread, where the sweep's
+// write-back is the only writer here) runs `inside` there, in the middle of the write-back's
+// notification, and records the value the write-back wrote.
+class WriteBackProbe final : public juce::AudioProcessorParameter::Listener, public juce::AudioProcessorListener
 {
 public:
-    explicit WriteBackProbe (juce::RangedAudioParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~WriteBackProbe() override { parameter.removeListener (this); }
+    WriteBackProbe (juce::AudioProcessor& p, juce::RangedAudioParameter& param, bool asHost)
+        : processor (p), parameter (param), listensAsHost (asHost)
+    {
+        if (listensAsHost)
+            processor.addListener (this);
+        else
+            parameter.addListener (this);
+    }
+
+    ~WriteBackProbe() override
+    {
+        if (listensAsHost)
+            processor.removeListener (this);
+        else
+            parameter.removeListener (this);
+    }
 
     void armOnThisThread()
     {
@@ -201,19 +216,30 @@ public:
     std::atomic<float> written { -1.0f };
 
 private:
-    void parameterValueChanged (int, float value) override
+    void changed (float value)
     {
-        if (std::this_thread::get_id() != armedThread || ! armed.exchange (false))
+        if (std::this_thread::get_id() != armedThread.load() || ! armed.exchange (false))
             return;
 
         written = parameter.convertFrom0to1 (value);
         inside();
     }
 
+    void parameterValueChanged (int, float value) override { changed (value); }
     void parameterGestureChanged (int, bool) override {}
 
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (index == parameter.getParameterIndex())
+            changed (value);
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    juce::AudioProcessor& processor;
     juce::RangedAudioParameter& parameter;
-    std::thread::id armedThread;
+    const bool listensAsHost;
+    std::atomic<std::thread::id> armedThread {};
     std::atomic<bool> armed { false };
 };
 
@@ -242,62 +268,62 @@ TEST (RestoredSweep, ARestoreNeverWaitsForAStalledWriteBackAndStillWins)
     constexpr int writeBackHoldMs = 3000;
 
     for (const auto& restore : restores)
-    {
         for (const bool fromInside : { false, true })
-        {
-            SCOPED_TRACE (std::string (restore.name) + (fromInside ? ", made inside the write-back's notification"
-                                                                   : ", made while the write-back is held"));
-
-            GeneratorHarness h (juce::AudioProcessor::wrapperType_VST3);
-            h.set ("morphPos", 80.0f);
-            h.set ("morphMode", (float) morphLoop);
-            h.set ("morphDurBars", 0.0f);
-            h.set ("autoSweep", 1.0f);
-            h.startHost (120.0, 0.0);
-            h.runBlocks (30);
-
-            WriteBackProbe probe (*h.processor.valueTreeState.getParameter ("morphPos"));
-            juce::WaitableEvent entered, release;
-            std::atomic<bool> restoredInside { false };
-
-            if (fromInside)
-                probe.inside = [&] { restore.apply (h.processor); restoredInside = true; };
-            else
-                probe.inside = [&] { entered.signal(); release.wait (writeBackHoldMs); };
-
-            // Switching the sweep off makes the next block write its position back.
-            h.set ("autoSweep", 0.0f);
-
-            auto audio = std::async (std::launch::async, [&] {
-                probe.armOnThisThread();
-                h.runBlock();
-            });
-
-            if (! fromInside)
+            for (const bool listenerOfProcessor : { false, true })
             {
-                ASSERT_TRUE (entered.wait (10000));
-                const auto started = juce::Time::getMillisecondCounterHiRes();
-                restore.apply (h.processor);
-                const auto took = juce::Time::getMillisecondCounterHiRes() - started;
-                release.signal();
-                EXPECT_LT (took, writeBackHoldMs / 3) << "the restore waited for the write-back";
+                SCOPED_TRACE (std::string (restore.name) + (fromInside ? ", made inside the write-back's notification"
+                                                                       : ", made while the write-back is held")
+                              + (listenerOfProcessor ? ", to a listener of the processor" : ", to a parameter listener"));
+
+                GeneratorHarness h (juce::AudioProcessor::wrapperType_VST3);
+                h.set ("morphPos", 80.0f);
+                h.set ("morphMode", (float) morphLoop);
+                h.set ("morphDurBars", 0.0f);
+                h.set ("autoSweep", 1.0f);
+                h.startHost (120.0, 0.0);
+                h.runBlocks (30);
+
+                WriteBackProbe probe (h.processor, *h.processor.valueTreeState.getParameter ("morphPos"), listenerOfProcessor);
+                juce::WaitableEvent entered, release;
+                std::atomic<bool> restoredInside { false };
+
+                if (fromInside)
+                    probe.inside = [&] { restore.apply (h.processor); restoredInside = true; };
+                else
+                    probe.inside = [&] { entered.signal(); release.wait (writeBackHoldMs); };
+
+                // Switching the sweep off makes the next block write its position back.
+                h.set ("autoSweep", 0.0f);
+
+                auto audio = std::async (std::launch::async, [&] {
+                    probe.armOnThisThread();
+                    h.runBlock();
+                });
+
+                if (! fromInside)
+                {
+                    ASSERT_TRUE (entered.wait (10000));
+                    const auto started = juce::Time::getMillisecondCounterHiRes();
+                    restore.apply (h.processor);
+                    const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+                    release.signal();
+                    EXPECT_LT (took, writeBackHoldMs / 3) << "the restore waited for the write-back";
+                }
+
+                if (audio.wait_for (std::chrono::seconds (20)) != std::future_status::ready)
+                {
+                    ADD_FAILURE() << "the audio thread never came back from the write-back";
+                    std::fflush (stdout);
+                    std::_Exit (1); // the block cannot be joined, nor the processor destroyed under it
+                }
+
+                audio.get();
+                EXPECT_EQ (restoredInside.load(), fromInside);
+                EXPECT_GT (std::abs (probe.written.load() - restore.morphPos), 1.0f) << "no write-back to race with";
+
+                h.runBlocks (3);
+                EXPECT_NEAR (h.get ("morphPos"), restore.morphPos, 1e-3f);
+                EXPECT_EQ (h.get ("autoSweep"), 0.0f);
             }
-
-            if (audio.wait_for (std::chrono::seconds (20)) != std::future_status::ready)
-            {
-                ADD_FAILURE() << "the audio thread never came back from the write-back";
-                std::fflush (stdout);
-                std::_Exit (1); // the block cannot be joined, nor the processor destroyed under it
-            }
-
-            audio.get();
-            EXPECT_EQ (restoredInside.load(), fromInside);
-            EXPECT_GT (std::abs (probe.written.load() - restore.morphPos), 1.0f) << "no write-back to race with";
-
-            h.runBlocks (3);
-            EXPECT_NEAR (h.get ("morphPos"), restore.morphPos, 1e-3f);
-            EXPECT_EQ (h.get ("autoSweep"), 0.0f);
-        }
-    }
 }
 } // namespace
