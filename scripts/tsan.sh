@@ -15,10 +15,12 @@ if [ ! -f "$build_dir/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DQUOR_SANITIZE_THREAD=ON -DQUOR_BUILD_BENCHMARKS=OFF
 fi
-cmake --build "$build_dir" --target routing_stress_tests quor_session_exit QuorVazadZindler_Standalone
+cmake --build "$build_dir" --target routing_stress_tests restored_sweep_tests quor_session_exit QuorVazadZindler_Standalone
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 timeout 600 xvfb-run -a tests/exit/clean_exit.sh "$build_dir/tests/routing_stress_tests"
+# Restores against the sweep's write-back on the audio thread.
+timeout 600 xvfb-run -a tests/exit/clean_exit.sh "$build_dir/tests/restored_sweep_tests"
 timeout 300 xvfb-run -a tests/exit/clean_exit.sh "$build_dir/tests/quor_session_exit"
 TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$PWD/tests/exit/jack-device.tsan-supp" timeout 300 \
     tests/exit/signal_quit.sh "$build_dir/QuorVazadZindler_artefacts/Debug/Standalone/Quor Vazad Zindler"
