@@ -98,7 +98,8 @@ TEST (RestoredSweep, ARestoreKeepsItsMorphPositionWhateverTheSweepDid)
 }
 
 // The audio thread runs blocks, paced as a device calls them or without pause, while this (message)
-// thread presses a setting with the sweep off at a random moment of a running sweep: the setting's
+// thread presses a setting with the sweep off at a random moment of a running sweep, also just after
+// the user switched the sweep off, so that the sweep's write-back and the press meet: the setting's
 // morph position must stand every time, never the sweep's write-back.
 TEST (RestoredSweep, PresetsPressedWhileTheSweepRunsKeepTheirMorphPosition)
 {
@@ -133,55 +134,62 @@ TEST (RestoredSweep, PresetsPressedWhileTheSweepRunsKeepTheirMorphPosition)
                            { "without pause", std::chrono::microseconds (0), 300 } };
 
     for (const auto& press : presses)
-    {
         for (const auto& pace : paces)
-        {
-            GeneratorHarness h (juce::AudioProcessor::wrapperType_VST3);
-            h.startHost (120.0, 0.0);
-
-            std::atomic<bool> stop { false };
-            std::atomic<int> blocks { 0 };
-
-            auto audio = std::async (std::launch::async, [&] {
-                while (! stop.load())
-                {
-                    h.runBlock();
-                    ++blocks;
-
-                    if (pace.betweenBlocks.count() > 0)
-                        std::this_thread::sleep_for (pace.betweenBlocks);
-                }
-            });
-
-            const auto waitForBlocks = [&] (int count) {
-                for (const int target = blocks.load() + count; blocks.load() < target;)
-                    std::this_thread::yield();
-            };
-
-            juce::Random random (3);
-            int lost = 0;
-
-            for (int i = 0; i < pace.presses; ++i)
+            for (const bool switchedOffFirst : { false, true })
             {
-                // A quick sweep, running: its position moves on in every block.
-                h.processor.loadFactoryPreset (2);
-                h.set ("morphDurBars", 0.0f);
-                waitForBlocks (2 + random.nextInt (2));
-                std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt ((int) pace.betweenBlocks.count() + 50)));
+                GeneratorHarness h (juce::AudioProcessor::wrapperType_VST3);
+                h.startHost (120.0, 0.0);
 
-                press.press (h.processor);
-                waitForBlocks (2);
+                std::atomic<bool> stop { false };
+                std::atomic<int> blocks { 0 };
 
-                if (h.get ("morphPos") != press.morphPos || h.get ("autoSweep") != 0.0f)
-                    ++lost;
+                auto audio = std::async (std::launch::async, [&] {
+                    while (! stop.load())
+                    {
+                        h.runBlock();
+                        ++blocks;
+
+                        if (pace.betweenBlocks.count() > 0)
+                            std::this_thread::sleep_for (pace.betweenBlocks);
+                    }
+                });
+
+                const auto waitForBlocks = [&] (int count) {
+                    for (const int target = blocks.load() + count; blocks.load() < target;)
+                        std::this_thread::yield();
+                };
+
+                juce::Random random (3);
+                int lost = 0;
+
+                for (int i = 0; i < pace.presses; ++i)
+                {
+                    // A quick sweep, running: its position moves on in every block.
+                    h.processor.loadFactoryPreset (2);
+                    h.set ("morphDurBars", 0.0f);
+                    waitForBlocks (2 + random.nextInt (2));
+
+                    // The user switches the sweep off just before: the next block writes its
+                    // position back, maybe while the press is under way.
+                    if (switchedOffFirst)
+                        h.set ("autoSweep", 0.0f);
+
+                    std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt ((int) pace.betweenBlocks.count() + 50)));
+
+                    press.press (h.processor);
+                    waitForBlocks (2);
+
+                    if (h.get ("morphPos") != press.morphPos || h.get ("autoSweep") != 0.0f)
+                        ++lost;
+                }
+
+                stop = true;
+                audio.get();
+                EXPECT_EQ (lost, 0) << press.name << ", " << pace.name
+                                   << (switchedOffFirst ? ", sweep switched off first" : "") << ": lost in " << lost << " of " << pace.presses;
             }
-
-            stop = true;
-            audio.get();
-            EXPECT_EQ (lost, 0) << press.name << ", " << pace.name << ": lost in " << lost << " of " << pace.presses;
-        }
-    }
 }
+
 // Listens to morphPos as a parameter listener or, as a host's wrapper does, as a listener of the
 // processor: the first change made on the armed thread (the audio thread, where the sweep's
 // write-back is the only writer here) runs `inside` there, in the middle of the write-back's
