@@ -1,6 +1,6 @@
 #include "editor/QuorAudioProcessorEditor.h"
 
-#include "editor/DisplayRefreshRate.h"
+#include "window/DisplayRefreshRate.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorSettings.h"
 #include "editor/EditorValueTexts.h"
@@ -269,14 +269,15 @@ QuorAudioProcessorEditor::QuorAudioProcessorEditor (QuorAudioProcessor& p)
     {
         timerCallback();
         tooltipWindow.releaseIfUnused();
+        windowVisibility->check();
     });
-    windowFrames.emplace (*this, [this] (bool onScreen) { followWindowVisibility (onScreen); }, [this] { ticker->vblankStopped(); });
+    windowVisibility.emplace (*this, [this] (bool onScreen) { followWindowVisibility (onScreen); });
 
     if (isStandalone)
     {
-        focusKeeper = std::make_unique<editor::KeyboardFocusKeeper> (*this);
+        focusKeeper = std::make_unique<window::KeyboardFocusKeeper> (*this);
         // The standalone window is shown after its editor is made.
-        editor::assumeDesktopRefreshRateWhereUnknown();
+        window::assumeDesktopRefreshRateWhereUnknown();
     }
 }
 

@@ -5,12 +5,12 @@
 
 #include "ui/CachedDrawing.h"
 #include "editor/EditorSettings.h"
-#include "editor/KeyboardFocusKeeper.h"
-#include "editor/LazyTooltipWindow.h"
 #include "editor/PresetTracking.h"
-#include "editor/VBlankTicker.h"
 #include "editor/ValueLabels.h"
-#include "editor/WindowFrames.h"
+#include "window/KeyboardFocusKeeper.h"
+#include "window/LazyTooltipWindow.h"
+#include "window/VBlankTicker.h"
+#include "window/WindowVisibility.h"
 #include "ui/AnimatedButton.h"
 #include "ui/CurveSelector.h"
 #include "ui/FrameAnimator.h"
@@ -153,10 +153,10 @@ public:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboBoxAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> autoSweepAttachment, freezeAttachment;
-    editor::LazyTooltipWindow tooltipWindow { *this, editor::settings::tooltipDelayMs };
+    window::LazyTooltipWindow tooltipWindow { *this, editor::settings::tooltipDelayMs };
 
     // Standalone form only: keeps the keyboard focus on the editor, for the space bar.
-    std::unique_ptr<editor::KeyboardFocusKeeper> focusKeeper;
+    std::unique_ptr<window::KeyboardFocusKeeper> focusKeeper;
 
     // What the live widgets showed when last repainted: rest strips A and B; and what the header
     // and the Random timing cards showed.
@@ -172,10 +172,10 @@ public:
 
     // Calls the tick, from the window's vertical blank where it can; made after everything it
     // ticks, destroyed before it.
-    std::optional<editor::VBlankTicker> ticker;
-    // Runs the window's frames only while it is on screen and has something to paint; pauses the
-    // ticker while the window is unmapped or minimised. Destroyed before the ticker.
-    std::optional<editor::WindowFrames> windowFrames;
+    std::optional<window::VBlankTicker> ticker;
+    // Pauses the ticker while the window is off screen (unmapped, minimised or inside a hidden
+    // window). Destroyed before the ticker.
+    std::optional<window::WindowVisibility> windowVisibility;
 
 private:
     void setupScaleSlider (juce::Slider& slider, const juce::String& parameterId, juce::Colour colour);

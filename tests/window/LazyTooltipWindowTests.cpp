@@ -1,4 +1,4 @@
-#include "editor/LazyTooltipWindow.h"
+#include "window/LazyTooltipWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ TEST (LazyTooltipWindow, KeptWhileATipShowsOrTheMouseIsInUseOverTheOwner)
         double sinceMouseEvent;
         bool kept;
     };
-    const double idle = editor::tooltipWindowIdleMs;
+    const double idle = window::tooltipWindowIdleMs;
     const Case cases[] = {
         { false, true, 0.0, true },          { false, true, idle - 1.0, true }, { false, true, idle, false },
         { false, false, 0.0, false },        { true, false, 0.0, true },         { true, true, 10.0 * idle, true },
@@ -20,7 +20,7 @@ TEST (LazyTooltipWindow, KeptWhileATipShowsOrTheMouseIsInUseOverTheOwner)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (editor::keepsTooltipWindow (c.tipShowing, c.mouseOver, c.sinceMouseEvent), c.kept)
+        EXPECT_EQ (window::keepsTooltipWindow (c.tipShowing, c.mouseOver, c.sinceMouseEvent), c.kept)
             << c.tipShowing << " " << c.mouseOver << " " << c.sinceMouseEvent;
 }
 
@@ -63,7 +63,7 @@ TEST (LazyTooltipWindow, MadeByTheMouseLetGoWhenItLeavesOrRests)
     owner.addAndMakeVisible (control);
 
     double now = 0.0;
-    editor::LazyTooltipWindow tooltips (owner, 400, [&] { return now; });
+    window::LazyTooltipWindow tooltips (owner, 400, [&] { return now; });
     const juce::Point<int> away { 700, 700 };
     movePointer (away);
     owner.setVisible (true);
@@ -81,7 +81,7 @@ TEST (LazyTooltipWindow, MadeByTheMouseLetGoWhenItLeavesOrRests)
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - hoverStart, 400.0);
 
     // A tip that shows is never taken away, however long the mouse rests.
-    now += 10.0 * editor::tooltipWindowIdleMs;
+    now += 10.0 * window::tooltipWindowIdleMs;
     tooltips.releaseIfUnused();
     ASSERT_NE (tooltips.getWindow(), nullptr);
     EXPECT_TRUE (tooltips.getWindow()->isVisible());
@@ -96,10 +96,10 @@ TEST (LazyTooltipWindow, MadeByTheMouseLetGoWhenItLeavesOrRests)
     movePointer (owner.getScreenBounds().getCentre().translated (0, 50));
     ASSERT_TRUE (pumpUntil ([&] { return tooltips.getWindow() != nullptr; }));
     const double madeAt = now;
-    now = madeAt + editor::tooltipWindowIdleMs - 1.0;
+    now = madeAt + window::tooltipWindowIdleMs - 1.0;
     tooltips.releaseIfUnused();
     EXPECT_NE (tooltips.getWindow(), nullptr);
-    now = madeAt + editor::tooltipWindowIdleMs;
+    now = madeAt + window::tooltipWindowIdleMs;
     tooltips.releaseIfUnused();
     EXPECT_EQ (tooltips.getWindow(), nullptr);
 

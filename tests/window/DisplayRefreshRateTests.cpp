@@ -1,4 +1,4 @@
-#include "editor/DisplayRefreshRate.h"
+#include "window/DisplayRefreshRate.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST (DisplayRefreshRate, UnknownRatesTakeTheAssumedOneKnownRatesStay)
         displays.add (display);
     }
 
-    editor::assumeRefreshRateWhereUnknown (displays);
+    window::assumeRefreshRateWhereUnknown (displays);
 
     ASSERT_EQ (displays.size(), (int) std::size (expected));
     for (int i = 0; i < displays.size(); ++i)
@@ -24,7 +24,7 @@ TEST (DisplayRefreshRate, UnknownRatesTakeTheAssumedOneKnownRatesStay)
 
 TEST (DisplayRefreshRate, EveryDesktopDisplayHasARateAfterwards)
 {
-    editor::assumeDesktopRefreshRateWhereUnknown();
+    window::assumeDesktopRefreshRateWhereUnknown();
 
     for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
         EXPECT_GT (display.verticalFrequencyHz.value_or (0.0), 0.0);

@@ -1,6 +1,6 @@
-#include "editor/KeyboardFocusKeeper.h"
+#include "window/KeyboardFocusKeeper.h"
 
-namespace editor
+namespace window
 {
 namespace
 {
@@ -91,4 +91,4 @@ void KeyboardFocusKeeper::globalFocusChanged (juce::Component* focused)
     if (focused != nullptr && focused != &owner && focused == owner.getTopLevelComponent() && mayTakeFocus())
         owner.grabKeyboardFocus();
 }
-} // namespace editor
+} // namespace window

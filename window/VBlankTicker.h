@@ -1,18 +1,18 @@
 #pragma once
 
-#include "editor/MillisecondClock.h"
+#include "window/MillisecondClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
-namespace editor
+namespace window
 {
 // Calls a function at a steady average interval, in step with the owner's window: while the
 // window's vertical blank is running the ticks ride on it, so a tick and the repaints it asks for
 // cost no wake-up of their own and are painted straight after it; whenever there is no vertical
-// blank (no window yet, the window gone, its frames stopped while it has nothing to paint, or none
-// for a while, as some systems do for hidden windows) a plain timer at the interval ticks instead.
+// blank (no window yet, the window gone, or none for a while, as some systems do for hidden
+// windows) a plain timer at the interval ticks instead.
 // The time between ticks is measured on a monotonic clock and the part beyond a whole interval is
 // carried over, so the ticks keep the interval on average whatever the display's rate; there is
 // never more than one tick per call.
@@ -36,10 +36,6 @@ public:
     // Ticks at once, then at the interval from there, as after construction. Returns how many
     // whole intervals the pause lasted: the ticks it left out.
     int resume();
-
-    // The window's frames have stopped (it has nothing to paint): the timer takes over at once,
-    // without waiting for the watchdog.
-    void vblankStopped();
 
     bool isPaused() const noexcept { return paused; }
     bool isFollowingVBlank() const noexcept { return followingVBlank; }
@@ -70,4 +66,4 @@ private:
 
     juce::VBlankAttachment vblankAttachment;
 };
-} // namespace editor
+} // namespace window

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace editor
+namespace window
 {
 // Keeps the keyboard focus on a component that answers the window's own keys (the standalone
 // editor's space bar). JUCE focuses nothing in a new window until it is clicked, then the window
@@ -37,4 +37,4 @@ private:
     juce::Component& owner;
     juce::Component::SafePointer<juce::Component> window;
 };
-} // namespace editor
+} // namespace window

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace editor
+namespace window
 {
 // The rate assumed for a display whose refresh rate the system does not tell (an X server
 // without a window manager's work area, such as a virtual frame buffer). JUCE then dispatches
@@ -16,4 +16,4 @@ void assumeRefreshRateWhereUnknown (juce::Array<juce::Displays::Display>& displa
 // The same for the desktop's displays. A window takes its displays' rate when it is first
 // shown, so this is called before the standalone window appears.
 void assumeDesktopRefreshRateWhereUnknown();
-} // namespace editor
+} // namespace window

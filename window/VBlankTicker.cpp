@@ -1,9 +1,9 @@
-#include "editor/VBlankTicker.h"
+#include "window/VBlankTicker.h"
 
 #include <cmath>
 #include <utility>
 
-namespace editor
+namespace window
 {
 VBlankTicker::VBlankTicker (juce::Component& ownerToFollow, int interval, std::function<void()> tick, Clock clockToUse)
     : owner (ownerToFollow),
@@ -99,12 +99,6 @@ void VBlankTicker::timerFired()
     onTick();
 }
 
-void VBlankTicker::vblankStopped()
-{
-    if (followingVBlank)
-        followTimer();
-}
-
 void VBlankTicker::componentParentHierarchyChanged (juce::Component&)
 {
     if (followingVBlank && owner.getPeer() == nullptr)
@@ -127,4 +121,4 @@ void VBlankTicker::followTimer()
     startTimer (intervalMs);
     onTick();
 }
-} // namespace editor
+} // namespace window

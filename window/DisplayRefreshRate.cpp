@@ -1,6 +1,6 @@
-#include "editor/DisplayRefreshRate.h"
+#include "window/DisplayRefreshRate.h"
 
-namespace editor
+namespace window
 {
 void assumeRefreshRateWhereUnknown (juce::Array<juce::Displays::Display>& displays)
 {
@@ -15,4 +15,4 @@ void assumeDesktopRefreshRateWhereUnknown()
     auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
     assumeRefreshRateWhereUnknown (displays.displays);
 }
-} // namespace editor
+} // namespace window

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "editor/MillisecondClock.h"
+#include "window/MillisecondClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
-namespace editor
+namespace window
 {
 // How long the mouse may rest over the owner before its tooltip window is let go.
 inline constexpr double tooltipWindowIdleMs = 5000.0;
@@ -55,4 +55,4 @@ private:
     double lastMouseEvent = 0.0;
     bool mouseOverOwner = false;
 };
-} // namespace editor
+} // namespace window

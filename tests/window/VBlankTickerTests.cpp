@@ -1,4 +1,4 @@
-#include "editor/VBlankTicker.h"
+#include "window/VBlankTicker.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ struct Ticking
     juce::Component parent, owner;
     double now = 1000.0;
     std::vector<double> ticks;
-    editor::VBlankTicker ticker { owner, interval, [this] { ticks.push_back (now); }, [this] { return now; } };
+    window::VBlankTicker ticker { owner, interval, [this] { ticks.push_back (now); }, [this] { return now; } };
 
     // Vertical blanks every period for the given time.
     void vblanks (double period, double duration)
@@ -53,7 +53,7 @@ TEST (VBlankTicker, FollowsAnyDisplayRateAtTheIntervalOnAverage)
         t.vblanks (period, 100 * interval);
 
         EXPECT_TRUE (t.ticker.isFollowingVBlank());
-        EXPECT_EQ (t.ticker.timerIntervalMs(), editor::VBlankTicker::vblankWatchdogMs);
+        EXPECT_EQ (t.ticker.timerIntervalMs(), window::VBlankTicker::vblankWatchdogMs);
         // The remainder is carried: 100 intervals give 100 ticks, less the one a frame's step
         // may hold back at the end.
         EXPECT_GE (t.ticks.size(), 99u);
@@ -90,15 +90,15 @@ TEST (VBlankTicker, TimerAndVBlankHandOverWithoutDoubleTicks)
 
     t.vblanks (frame, 10 * interval); // the window appears
     EXPECT_TRUE (t.ticker.isFollowingVBlank());
-    EXPECT_EQ (t.ticker.timerIntervalMs(), editor::VBlankTicker::vblankWatchdogMs);
+    EXPECT_EQ (t.ticker.timerIntervalMs(), window::VBlankTicker::vblankWatchdogMs);
     EXPECT_GE (t.ticks.size(), 10u);
 
     // The frames stop: one watchdog period with frames before it passes quietly, the next takes over.
     const auto beforeStop = t.ticks.size();
-    t.timerAfter (editor::VBlankTicker::vblankWatchdogMs);
+    t.timerAfter (window::VBlankTicker::vblankWatchdogMs);
     EXPECT_TRUE (t.ticker.isFollowingVBlank());
     EXPECT_EQ (t.ticks.size(), beforeStop);
-    t.timerAfter (editor::VBlankTicker::vblankWatchdogMs);
+    t.timerAfter (window::VBlankTicker::vblankWatchdogMs);
     EXPECT_FALSE (t.ticker.isFollowingVBlank());
     EXPECT_EQ (t.ticks.size(), beforeStop + 1); // overdue: ticks at once
     EXPECT_EQ (t.ticker.timerIntervalMs(), interval);
@@ -118,37 +118,28 @@ TEST (VBlankTicker, TimerAndVBlankHandOverWithoutDoubleTicks)
     EXPECT_GE (t.ticks.size(), beforeStop + 12);
 }
 
-// The vertical blank goes (the owner taken out of its window, or the window's frames stopped while
-// it has nothing new to show): the timer takes over at once and its first tick keeps the cadence (up
-// to the frame the last tick came late).
+// The vertical blank goes (the owner taken out of its window): the timer takes over at once and its
+// first tick keeps the cadence (up to the frame the last tick came late).
 TEST (VBlankTicker, LosingTheVBlankHandsOverToTheTimerAtOnce)
 {
     const double frame = 1000.0 / 60.0;
-    const std::pair<const char*, std::function<void (Ticking&)>> losses[] = {
-        { "left the window", [] (Ticking& t) { t.parent.removeChildComponent (&t.owner); } },
-        { "frames stopped", [] (Ticking& t) { t.ticker.vblankStopped(); } },
-    };
+    Ticking t;
+    t.parent.addChildComponent (t.owner);
+    t.vblanks (frame, 2 * interval);
+    ASSERT_TRUE (t.ticker.isFollowingVBlank());
+    const auto ticksBefore = t.ticks.size();
+    const double lastTick = t.ticks.back();
 
-    for (const auto& [name, lose] : losses)
-    {
-        Ticking t;
-        t.parent.addChildComponent (t.owner);
-        t.vblanks (frame, 2 * interval);
-        ASSERT_TRUE (t.ticker.isFollowingVBlank()) << name;
-        const auto ticksBefore = t.ticks.size();
-        const double lastTick = t.ticks.back();
+    t.now += 5.0;
+    t.parent.removeChildComponent (&t.owner);
+    EXPECT_FALSE (t.ticker.isFollowingVBlank());
+    const int firstWait = t.ticker.timerIntervalMs();
+    EXPECT_LE (t.now + firstWait, lastTick + interval + 0.5);
+    EXPECT_GT (t.now + firstWait, lastTick + interval - frame);
 
-        t.now += 5.0;
-        lose (t);
-        EXPECT_FALSE (t.ticker.isFollowingVBlank()) << name;
-        const int firstWait = t.ticker.timerIntervalMs();
-        EXPECT_LE (t.now + firstWait, lastTick + interval + 0.5) << name;
-        EXPECT_GT (t.now + firstWait, lastTick + interval - frame) << name;
-
-        t.timerAfter (firstWait);
-        EXPECT_EQ (t.ticks.size(), ticksBefore + 1) << name;
-        EXPECT_EQ (t.ticker.timerIntervalMs(), interval) << name;
-    }
+    t.timerAfter (firstWait);
+    EXPECT_EQ (t.ticks.size(), ticksBefore + 1);
+    EXPECT_EQ (t.ticker.timerIntervalMs(), interval);
 }
 
 // A stall of many intervals (a blocked message thread) gives one tick, not a burst.
@@ -209,7 +200,7 @@ TEST (VBlankTicker, RidesOnARealWindowsVBlank)
 
     juce::Component owner;
     int ticks = 0;
-    editor::VBlankTicker ticker (owner, interval, [&] { ++ticks; });
+    window::VBlankTicker ticker (owner, interval, [&] { ++ticks; });
     const auto pumpUntil = [] (auto condition)
     {
         for (int waited = 0; ! condition() && waited < 3000; waited += 10)

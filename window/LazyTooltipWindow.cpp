@@ -1,6 +1,6 @@
-#include "editor/LazyTooltipWindow.h"
+#include "window/LazyTooltipWindow.h"
 
-namespace editor
+namespace window
 {
 bool keepsTooltipWindow (bool tipShowing, bool mouseOverOwner, double msSinceMouseEvent) noexcept
 {
@@ -52,4 +52,4 @@ void LazyTooltipWindow::release()
     mouseOverOwner = false;
     window.reset();
 }
-} // namespace editor
+} // namespace window

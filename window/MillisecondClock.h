@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-namespace editor
+namespace window
 {
 // A monotonic clock in milliseconds: the system's, or a fake one a test steps by hand.
 using MillisecondClock = std::function<double()>;
@@ -15,4 +15,4 @@ inline MillisecondClock clockOrSystem (MillisecondClock clock)
 {
     return clock ? std::move (clock) : MillisecondClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
 }
-} // namespace editor
+} // namespace window
