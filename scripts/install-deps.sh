@@ -17,7 +17,7 @@ packages=(
     # end-to-end tests: a dummy JACK server, recorders, an LV2 host and a VST3 host
     jackd2 jack-capture jalv ardour sox python3 python3-numpy
     # window screenshots and keys sent to the real window
-    imagemagick xdotool
+    imagemagick xdotool libxtst-dev
     # a window manager, so the window tests also run as on a desktop
     openbox
 )

@@ -41,6 +41,12 @@ session_start() {
     fi
     export DISPLAY=":$(cat "$session_dir/display")"
 
+    # QUOR_WINDOW_MANAGER=openbox: the windows get a window manager's frames, placement and focus,
+    # as on a desktop.
+    if [ -n "${QUOR_WINDOW_MANAGER:-}" ]; then
+        session_start_window_manager "$QUOR_WINDOW_MANAGER" || return 1
+    fi
+
     export JACK_NO_AUDIO_RESERVATION=1
     export JACK_NO_START_SERVER=1
     session_jack=false
@@ -52,6 +58,20 @@ session_start() {
         quor_start_jack session_launch_jack && session_jack=true
     fi
     $session_jack || echo "No JACK server: the application will have no audio callback"
+}
+
+# session_start_window_manager NAME: starts it on the session's display and waits until it manages
+# the screen (it names itself on the root window).
+session_start_window_manager() {
+    "$1" >"$session_dir/window-manager.log" 2>&1 &
+    session_pids+=($!)
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        sleep 0.1
+    done
+    echo "The window manager $1 did not start"
+    cat "$session_dir/window-manager.log"
+    return 1
 }
 
 # session_launch_jack NAME: a dummy JACK server under that name, stopped with the session.
