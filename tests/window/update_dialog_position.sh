@@ -33,11 +33,12 @@ geometry() {
                              /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
 }
 
-# mapped_window NAME: the id of the mapped top-level window of that name, waiting up to 10 s.
+# mapped_window NAME: the id of the mapped window of that name, waiting up to 10 s. Under a window
+# manager it lies in the manager's frame, not on the root.
 mapped_window() {
     local id
     for _ in $(seq 100); do
-        for id in $(xwininfo -root -children | awk -v name="\"$1\":" 'index($0, name) { print $1 }'); do
+        for id in $(xwininfo -root -tree | awk -v name="\"$1\":" 'index($0, name) { print $1 }'); do
             xwininfo -id "$id" | grep -q "Map State: IsViewable" && { echo "$id"; return 0; }
         done
         sleep 0.1
@@ -68,13 +69,16 @@ check_dialog_centred() {
 # 1. The standalone application, moved to the top-left corner.
 session_launch "$app" || fail "standalone: no window"
 sleep 1
+# A window manager keeps its frame's title bar and border on screen: the window itself lands a
+# little inside the corner.
+in_corner() { [ "$wx" -le 10 ] && [ "$wy" -le 40 ]; }
 xdotool windowmove "$app_window" 0 0
 for _ in $(seq 50); do
     read -r wx wy ww wh <<<"$(geometry "$app_window")"
-    [ "$wx $wy" = "0 0" ] && break
+    in_corner && break
     sleep 0.1
 done
-[ "$wx $wy" = "0 0" ] || fail "standalone: the window could not be moved"
+in_corner || fail "standalone: the window could not be moved"
 # The 920 x 738 editor sits at the bottom of the window inside an equal border on the left, right
 # and bottom.
 border=$(((ww - 920) / 2))
@@ -82,15 +86,26 @@ check_dialog_centred standalone "$((wx + border))" "$((wy + wh - border - 738))"
 session_quit
 
 # 2. The plug-in's editor in jalv. The editor is the plug-in's window: a JUCE window of the editor's
-# width inside jalv's.
+# width inside jalv's, unnamed and marked with jalv's process id (as JUCE marks its windows). A
+# window manager's frame is unnamed too, but carries no process id.
 LV2_PATH=$(dirname "$bundle") jalv.gtk3 --jack-name "quor-dialog-$$" "$uri" >>"$session_dir/app.log" 2>&1 &
 app_pid=$!
 session_pids+=($app_pid)
+
+# plugin_editor PID: the id of that process's mapped, unnamed window 920 wide.
+plugin_editor() {
+    local id
+    for id in $(xdotool search --pid "$1" 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | awk '/Window id:/ { unnamed = /has no name/ } /Width:/ { w = $2 }
+            /Map State:/ { viewable = $3 == "IsViewable" } END { exit !(unnamed && w == 920 && viewable) }' \
+            && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
 editor=""
 for _ in $(seq 150); do
-    editor=$(xwininfo -root -tree | awk '/\(has no name\): \(\)  920x/ { id = $1 } END { print id }')
-    [ -n "$editor" ] && xwininfo -id "$editor" | grep -q "Map State: IsViewable" && break
-    editor=""
+    editor=$(plugin_editor "$app_pid") && break
     sleep 0.2
 done
 [ -n "$editor" ] || fail "jalv: no plug-in editor"
