@@ -100,9 +100,12 @@ session_launch() {
     return 1
 }
 
-# session_find_window: sets app_window to the id of the application's mapped top-level window.
+# session_find_window: sets app_window to the id of the application's mapped top-level window. A
+# 1 x 1 window of the same name comes and goes while the application starts: only a window of some
+# size counts.
 session_find_window() {
-    app_window=$(xwininfo -root -tree 2>/dev/null | awk '/"Quor Vazad Zindler"/ && /[0-9]+x[0-9]+/ { print $1; exit }')
+    app_window=$(xwininfo -root -tree 2>/dev/null | awk '/"Quor Vazad Zindler"/ && match($0, / [0-9]+x[0-9]+[+-]/) {
+        split(substr($0, RSTART + 1, RLENGTH - 2), size, "x"); if (size[1] >= 100 && size[2] >= 100) { print $1; exit } }')
     [ -n "$app_window" ]
 }
 
