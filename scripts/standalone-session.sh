@@ -104,8 +104,9 @@ session_launch() {
 # 1 x 1 window of the same name comes and goes while the application starts: only a window of some
 # size counts.
 session_find_window() {
-    app_window=$(xwininfo -root -tree 2>/dev/null | awk '/"Quor Vazad Zindler"/ && match($0, / [0-9]+x[0-9]+[+-]/) {
-        split(substr($0, RSTART + 1, RLENGTH - 2), size, "x"); if (size[1] >= 100 && size[2] >= 100) { print $1; exit } }')
+    # awk reads to the end: xwininfo stopped by a closed pipe would fail the pipeline.
+    app_window=$(xwininfo -root -tree 2>/dev/null | awk '!found && /"Quor Vazad Zindler"/ && match($0, / [0-9]+x[0-9]+[+-]/) {
+        split(substr($0, RSTART + 1, RLENGTH - 2), size, "x"); if (size[1] >= 100 && size[2] >= 100) { print $1; found = 1 } }')
     [ -n "$app_window" ]
 }
 
