@@ -1,6 +1,6 @@
 // The cost of the editor's visibility check on its ticks: one round trip on the watch connection
-// (window/WindowVisibility.h), made at most every check interval (4 a second), so the share of a
-// core it costs the program is 4 x its CPU time per second. Needs an X display (xvfb-run).
+// (window/WindowVisibility.h), made at most once per check interval (a second), so its CPU time per
+// call is also what it costs the program per second. Needs an X display (xvfb-run).
 #include "window/WindowVisibility.h"
 
 #include <benchmark/benchmark.h>

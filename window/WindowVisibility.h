@@ -25,8 +25,9 @@ class WindowVisibility : private juce::ComponentListener,
                          private juce::AsyncUpdater
 {
 public:
-    // check asks the server at most this often: a hidden host's view is noticed within this time.
-    static constexpr double checkIntervalMs = 250.0;
+    // check asks the server at most this often: a hidden host's view is noticed within this time,
+    // and the window costs one request a second while on screen.
+    static constexpr double checkIntervalMs = 1000.0;
 
     // onChange is called with the new state whenever it changes. The owner must outlive the watcher.
     WindowVisibility (juce::Component& owner, std::function<void (bool onScreen)> onChange, MillisecondClock clock = {});
