@@ -79,6 +79,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 in_corner || fail "standalone: the window could not be moved"
+sleep 0.5 # a window manager may still be configuring its frame
 # The 920 x 738 editor sits at the bottom of the window inside an equal border on the left, right
 # and bottom.
 border=$(((ww - 920) / 2))
