@@ -11,5 +11,8 @@ scripts/build.sh
 scripts/tsan.sh
 scripts/fuzz.sh "${QUOR_FUZZ_SECONDS:-30}"
 
+# Five private JACK server names to share: ctest runs at most that many of the tests that take one.
+resources=$PWD/tests/ctest-resources.json
 cd "${QUOR_BUILD_DIR:-build}"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" \
+    --resource-spec-file "$resources"
