@@ -335,9 +335,11 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
 
     const int channels = std::min (buffer.getNumChannels(), 2);
 
+    // A buffer that JUCE marks as cleared holds +0 (the processor's always does): no need to look.
     if (atRest && midi.isEmpty()
-        && std::all_of (buffer.getArrayOfReadPointers(), buffer.getArrayOfReadPointers() + channels,
-                        [n] (const float* channel) { return holdsPlusZerosOnly (channel, n); }))
+        && (buffer.hasBeenCleared()
+            || std::all_of (buffer.getArrayOfReadPointers(), buffer.getArrayOfReadPointers() + channels,
+                            [n] (const float* channel) { return holdsPlusZerosOnly (channel, n); })))
     {
         peakLevel = 0.0f;
         return;
