@@ -275,7 +275,7 @@ TEST_F (SynthFixture, RenderingAllocatesNothingAfterPrepare)
     juce::AudioBuffer<float> stereo (2, 512), mono (1, 512);
 
     // Notes come and go for 40 blocks; then the last ones are held into their sustains (which voices
-    // render straight onto the buses) until all notes end.
+    // render straight onto the buses) until all notes end; then their tails fade until the rest.
     std::vector<juce::MidiBuffer> blocks (100);
 
     for (int b = 0; b < 40; ++b)
@@ -291,9 +291,22 @@ TEST_F (SynthFixture, RenderingAllocatesNothingAfterPrepare)
     for (int b = 0; b < 100; ++b)
     {
         auto& buffer = b % 3 == 0 ? mono : stereo;
+        buffer.clear();
         synth.renderSynthBlock (buffer, blocks[(size_t) b], b % 10, 1.0f);
     }
 
+    // The tails fade, are cleared, and the blocks at rest are skipped.
+    const juce::MidiBuffer none;
+
+    for (int b = 0; b < 2000 && ! synth.isAtRest(); ++b)
+    {
+        stereo.clear();
+        synth.renderSynthBlock (stereo, none, InstrumentId::warmPad, 1.0f);
+    }
+
+    EXPECT_TRUE (synth.isAtRest());
+    stereo.clear();
+    synth.renderSynthBlock (stereo, none, InstrumentId::warmPad, 1.0f);
     EXPECT_EQ (counter.allocations(), 0u);
 }
 
