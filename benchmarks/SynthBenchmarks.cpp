@@ -297,47 +297,56 @@ void softClipBlock (benchmark::State& state)
 }
 BENCHMARK (softClipBlock)->ArgName ("way")->DenseRange (0, 2)->Unit (benchmark::kMicrosecond);
 
-// A stereo 512-sample block with no notes, as the standalone renders while stopped: "fresh" right
-// after prepareSynth (nothing has sounded), "after notes" once a chord has played for a second and
-// then 45 s of silence have passed (the delay lines have died away; the reverb's tail never does).
+// One stopped block, as the processor renders it: kept out of line so that callgrind can count its
+// instructions alone (--toggle-collect='*renderStoppedBlock*').
+[[gnu::noinline]] void renderStoppedBlock (BuiltInSynth& synth, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                                         int instrument)
+{
+    buffer.clear();
+    synth.renderSynthBlock (buffer, midi, instrument, 1.0f);
+    benchmark::DoNotOptimize (buffer.getReadPointer (0));
+}
+
+// A stereo 512-sample block with no notes, as the standalone renders while stopped, 45 s after
+// the last sound: "fresh" when nothing has sounded since prepareSynth, or after a chord of Strings
+// (delay lines and reverb) or of the Piano (reverb only) held for a second, by when every tail has
+// fallen far below what can be heard.
 void renderSilentBlock (benchmark::State& state)
 {
-    const bool afterNotes = state.range (0) != 0;
-    state.SetLabel (afterNotes ? "after notes" : "fresh");
+    const int sound = static_cast<int> (state.range (0));
+    const int instrument = sound == 2 ? InstrumentId::piano : InstrumentId::strings;
+    state.SetLabel (sound == 0 ? "fresh" : sound == 1 ? "after Strings" : "after Piano");
     juce::ScopedNoDenormals noDenormals;
     BuiltInSynth synth;
     synth.prepareSynth (rate);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
-    if (afterNotes)
-    {
+    if (instrument == InstrumentId::piano)
+        getPianoSamples();
+
+    if (sound != 0)
         for (int note = 60; note < 72; note += 3)
             midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), 0);
 
-        const int blocksPerSecond = static_cast<int> (rate) / blockSize;
+    const int blocksPerSecond = static_cast<int> (rate) / blockSize;
 
-        for (int block = 0; block < 46 * blocksPerSecond; ++block)
-        {
-            if (block == blocksPerSecond)
-                midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    for (int block = 0; block < 46 * blocksPerSecond; ++block)
+    {
+        if (block == blocksPerSecond && sound != 0)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
 
-            buffer.clear();
-            synth.renderSynthBlock (buffer, midi, InstrumentId::strings, 1.0f);
-            midi.clear();
-        }
+        buffer.clear();
+        synth.renderSynthBlock (buffer, midi, instrument, 1.0f);
+        midi.clear();
     }
 
     for (auto _ : state)
-    {
-        buffer.clear();
-        synth.renderSynthBlock (buffer, midi, InstrumentId::strings, 1.0f);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
+        renderStoppedBlock (synth, buffer, midi, instrument);
 
     setRealTimeCounter (state);
 }
-BENCHMARK (renderSilentBlock)->ArgName ("afterNotes")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (renderSilentBlock)->ArgName ("afterNotes")->DenseRange (0, 2)->Unit (benchmark::kMicrosecond);
 
 // Raw oscillators of 32 Strings voices for one 512-sample block, without envelopes and effects: the
 // block renderer, and the direct evaluation with one sine per partial per sample for comparison.

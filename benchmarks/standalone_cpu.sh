@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Measures the CPU time of the standalone application, as a share of one core, in four cases of
+# Measures the CPU time of the standalone application, as a share of one core, in six cases of
 # SECONDS each: the transport stopped with nothing changing (started without a pose, as on a first
-# start: Warm Pad, no notes), then running POSE; each with the window shown, then hidden (unmapped
-# with xdotool, as a window manager does with a minimised window). The pointer rests away from the
-# window (Xvfb starts it over the window, where it would keep a tooltip window for a few seconds).
+# start: Warm Pad, no notes), then running POSE, then stopped after playing POSE (the space bar
+# pressed after 5 s of notes; measured once the sound's tails have had 10 s to fade); each with the
+# window shown, then hidden (unmapped with xdotool, as a window manager does with a minimised
+# window). The pointer rests away from the window (Xvfb starts it over the window, where it would
+# keep a tooltip window for a few seconds).
 # For each case it reports the whole process, every thread that ran (the message thread first;
 # JACK's process callback runs on an unnamed thread, "JUCE Timer" is JUCE's timer thread) and how
 # many times the message thread wrote to the X server in 10 s. The application runs under Xvfb with
@@ -64,6 +66,12 @@ run_case() {
     xdotool mousemove 0 0
     sleep 3 # start-up: window, fonts, first paints
 
+    if [ "$name" = "stopped after playing" ]; then
+        sleep 5
+        xdotool windowfocus --sync "$app_window" key space
+        sleep 10
+    fi
+
     measure "$name, shown"
     [ "$name" = playing ] && playing_shown_share=$(awk '{ print $2 }' "$session_dir/last")
 
@@ -77,6 +85,7 @@ run_case() {
 echo "Standalone, ${seconds} s per case; playing: --pose $pose"
 run_case stopped
 run_case playing --pose "$pose"
+run_case "stopped after playing" --pose "$pose"
 
 if [ -n "$limit" ] && awk -v a="$playing_shown_share" -v b="$limit" 'BEGIN { exit !(a > b) }'; then
     echo "FAIL: playing with the window shown is above ${limit} %"

@@ -18,10 +18,16 @@ std::vector<float> zeros (double rate, double seconds)
     return std::vector<float> (static_cast<size_t> (std::max (1, static_cast<int> (rate * seconds))), 0.0f);
 }
 
-// Every value +0: -0 would not stay as it is when a line runs, nor vanish when added to +0.
-bool holdsPlusZerosOnly (const float* values, size_t count) noexcept
+// Every value +0: -0 would not stay as it is when a line runs, nor vanish when added to +0. One OR
+// over the bits, which the compiler vectorises.
+bool holdsPlusZerosOnly (const float* values, int count) noexcept
 {
-    return std::all_of (values, values + count, [] (float x) { return std::bit_cast<std::uint32_t> (x) == 0; });
+    std::uint32_t bits = 0;
+
+    for (int i = 0; i < count; ++i)
+        bits |= std::bit_cast<std::uint32_t> (values[i]);
+
+    return bits == 0;
 }
 } // namespace
 
@@ -50,6 +56,7 @@ void BuiltInSynth::prepareSynth (double rate)
     stealIndex = 0;
     atRest = false;
     quietSamples = 0;
+    quietLength = std::max (1, static_cast<int> (rate * quietSeconds));
     delayLeft = zeros (rate, 0.32);
     delayRight = zeros (rate, 0.48);
     delayPosLeft = delayPosRight = 0;
@@ -328,9 +335,11 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
 
     const int channels = std::min (buffer.getNumChannels(), 2);
 
+    // A buffer that JUCE marks as cleared holds +0 (the processor's always does): no need to look.
     if (atRest && midi.isEmpty()
-        && std::all_of (buffer.getArrayOfReadPointers(), buffer.getArrayOfReadPointers() + channels,
-                        [n] (const float* channel) { return holdsPlusZerosOnly (channel, (size_t) n); }))
+        && (buffer.hasBeenCleared()
+            || std::all_of (buffer.getArrayOfReadPointers(), buffer.getArrayOfReadPointers() + channels,
+                            [n] (const float* channel) { return holdsPlusZerosOnly (channel, n); })))
     {
         peakLevel = 0.0f;
         return;
@@ -393,35 +402,46 @@ void BuiltInSynth::renderSynthBlock (juce::AudioBuffer<float>& buffer, const juc
         reverb.processMono (left, n);
     }
 
-    float peak = 0.0f;
-    bool silent = true;
+    // The clip finds the peak on its way; the rest follows from it without another pass.
+    float peak = softClip (left, left, n);
 
-    for (auto* channel : { left, right })
-    {
-        // tanh keeps a zero as it is (and its sign); a block of zeros leaves the peak where it is.
-        if (channel == nullptr || std::all_of (channel, channel + n, [] (float x) { return x == 0.0f; }))
-            continue;
-
-        silent = false;
-        peak = std::max (peak, softClip (channel, channel, n));
-    }
+    if (stereo)
+        peak = std::max (peak, softClip (right, right, n));
 
     peakLevel = peak;
-    followRest (midi, silent, channels, n);
+    followRest (midi, n);
 }
 
-// Looks at the delay lines once the output has been silent for the longest line's length (by then
-// whatever a line held has come out), and again after as long each time they still hold something.
-void BuiltInSynth::followRest (const juce::MidiBuffer& midi, bool silent, int channels, int n) noexcept
+// Counts the samples of quiet output (below quietPeak, no event, every voice idle) and, after
+// quietSeconds of them, clears the tails. The delay lines are shorter than quietSeconds, so all they
+// held has come out in that time, and the reverb's combs have gone round many times: what is cut is
+// below quietPeak.
+void BuiltInSynth::followRest (const juce::MidiBuffer& midi, int n) noexcept
 {
-    const bool quiet = silent && midi.isEmpty() && reverb.isAtRest (channels)
+    const bool quiet = peakLevel < quietPeak && midi.isEmpty()
                     && std::none_of (voices.begin(), voices.end(), [] (const SynthVoice& v) { return v.ampEnvelope.isActive(); });
 
-    quietSamples = quiet ? quietSamples + n : 0;
+    if (! quiet)
+    {
+        quietSamples = 0;
+        return;
+    }
 
-    if (quietSamples < static_cast<int> (std::max (delayLeft.size(), delayRight.size())))
+    quietSamples = std::min (quietSamples + n, quietLength);
+
+    if (quietSamples < quietLength)
         return;
 
-    quietSamples = 0;
-    atRest = holdsPlusZerosOnly (delayLeft.data(), delayLeft.size()) && holdsPlusZerosOnly (delayRight.data(), delayRight.size());
+    clearTails();
+    // With the reverb's controls still moving a block of zeros would not stay zeros: wait for them.
+    atRest = reverb.isAtRest (2);
+}
+
+// The delay lines and the reverb's filters back to +0, as after prepareSynth. Idle voices hold no
+// tail: a voice's next note starts its pluck string and sample position afresh.
+void BuiltInSynth::clearTails() noexcept
+{
+    std::fill (delayLeft.begin(), delayLeft.end(), 0.0f);
+    std::fill (delayRight.begin(), delayRight.end(), 0.0f);
+    reverb.reset();
 }

@@ -32,10 +32,12 @@ public:
 
     // At rest every voice is idle and the delay lines and the reverb hold nothing but zeros (+0): a
     // block without events added to silence is silence, and changes nothing that could be heard
-    // later, so it is not rendered. A synthesiser comes to rest once its output has been silent for
-    // the length of its longest delay line; in practice only between prepareSynth and its first
-    // sound, since after a sound the reverb's filters keep a faint cycle going (about -130 dB), as
-    // those of juce::Reverb do.
+    // later, so it is not rendered. The tails never fade to exact zeros (the reverb's filters keep a
+    // faint cycle going, as those of juce::Reverb do), so once every voice is idle and the output has
+    // stayed below quietPeak for quietSeconds without an event, what they still hold is cleared and
+    // the synthesiser rests.
+    static constexpr float quietPeak = 1.0e-5f; // -100 dBFS, below the step of 16-bit audio
+    static constexpr double quietSeconds = 0.5;
     bool isAtRest() const noexcept { return atRest; }
 
     std::array<SynthVoice, numVoices> voices;
@@ -64,7 +66,8 @@ private:
     void finishWindow() noexcept;
     void handleMidiEvent (const juce::uint8* data, int size, int instrument, int position) noexcept;
     void applyDelays (float* left, float* right, int n) noexcept;
-    void followRest (const juce::MidiBuffer& midi, bool silent, int channels, int n) noexcept;
+    void followRest (const juce::MidiBuffer& midi, int n) noexcept;
+    void clearTails() noexcept;
 
     std::vector<float> dryLanes, sendLanes;       // numVoices x windowLength
     std::array<int, numVoices> renderedTo {};     // each lane holds the window's samples up to here
@@ -78,5 +81,6 @@ private:
     float blockGain = 0.0f;
 
     bool atRest = false;
-    int quietSamples = 0; // of silent output since the lines were last looked at
+    int quietSamples = 0;       // of output below quietPeak with every voice idle, up to now
+    int quietLength = 1;        // quietSeconds in samples
 };

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -273,7 +275,7 @@ TEST_F (SynthFixture, RenderingAllocatesNothingAfterPrepare)
     juce::AudioBuffer<float> stereo (2, 512), mono (1, 512);
 
     // Notes come and go for 40 blocks; then the last ones are held into their sustains (which voices
-    // render straight onto the buses) until all notes end.
+    // render straight onto the buses) until all notes end; then their tails fade until the rest.
     std::vector<juce::MidiBuffer> blocks (100);
 
     for (int b = 0; b < 40; ++b)
@@ -289,9 +291,22 @@ TEST_F (SynthFixture, RenderingAllocatesNothingAfterPrepare)
     for (int b = 0; b < 100; ++b)
     {
         auto& buffer = b % 3 == 0 ? mono : stereo;
+        buffer.clear();
         synth.renderSynthBlock (buffer, blocks[(size_t) b], b % 10, 1.0f);
     }
 
+    // The tails fade, are cleared, and the blocks at rest are skipped.
+    const juce::MidiBuffer none;
+
+    for (int b = 0; b < 2000 && ! synth.isAtRest(); ++b)
+    {
+        stereo.clear();
+        synth.renderSynthBlock (stereo, none, InstrumentId::warmPad, 1.0f);
+    }
+
+    EXPECT_TRUE (synth.isAtRest());
+    stereo.clear();
+    synth.renderSynthBlock (stereo, none, InstrumentId::warmPad, 1.0f);
     EXPECT_EQ (counter.allocations(), 0u);
 }
 
@@ -614,61 +629,224 @@ TEST (BuiltInSynthBlocks, OutputStageGivesThePlainDelayReverbAndTanhValues)
     }
 }
 
-// A synthesiser at rest (from its preparation up to its first sound: after a sound its reverb keeps
-// a faint cycle going) skips its silent blocks. Everything it renders, at rest, then for a chord and
-// its tail, is bit for bit what one renders that works through every block (a controller change,
-// which the synthesiser ignores, keeps that one from resting); in stereo and in mono.
+namespace
+{
+// Two synthesisers fed the same notes block by block: one as the processor drives it, and a
+// reference that never rests nor clears a tail (a controller change in each of its blocks, which
+// the synthesiser ignores otherwise, keeps its output from counting as quiet).
+struct RestingAndReference
+{
+    explicit RestingAndReference (int channelCount) : channels (channelCount), a (channels, n), b (channels, n)
+    {
+        resting.prepareSynth (rate);
+        reference.prepareSynth (rate);
+    }
+
+    // Renders one block on both; true when it was skipped (the resting one's buses untouched).
+    bool block (const juce::MidiBuffer& midi, int instrument = InstrumentId::warmPad, float gain = 1.0f)
+    {
+        auto awake = midi;
+        awake.addEvent (juce::MidiMessage::controllerEvent (1, 1, 0), 0);
+        a.clear();
+        b.clear();
+        constexpr float untouched = 1234.5f;
+        resting.dryBus[0] = untouched;
+        resting.renderSynthBlock (a, midi, instrument, gain);
+        reference.renderSynthBlock (b, awake, instrument, gain);
+        return resting.dryBus[0] == untouched;
+    }
+
+    bool sameOutput() const
+    {
+        for (int channel = 0; channel < channels; ++channel)
+            if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * n) != 0)
+                return false;
+        return std::memcmp (&resting.peakLevel, &reference.peakLevel, sizeof (float)) == 0;
+    }
+
+    float largestDifference() const
+    {
+        float largest = 0.0f;
+        for (int channel = 0; channel < channels; ++channel)
+            for (int k = 0; k < n; ++k)
+                largest = std::max (largest, std::abs (a.getSample (channel, k) - b.getSample (channel, k)));
+        return largest;
+    }
+
+    bool restingGivesPlusZeros() const
+    {
+        for (int channel = 0; channel < channels; ++channel)
+            for (int k = 0; k < n; ++k)
+                if (std::bit_cast<std::uint32_t> (a.getSample (channel, k)) != 0)
+                    return false;
+        return resting.peakLevel == 0.0f;
+    }
+
+    static constexpr int n = 512;
+    int channels;
+    BuiltInSynth resting, reference;
+    juce::AudioBuffer<float> a, b;
+};
+
+juce::MidiBuffer chord (bool start)
+{
+    juce::MidiBuffer midi;
+    for (const int note : { 48, 55, 64 })
+        midi.addEvent (start ? on (note, 110) : off (note), 7);
+    return midi;
+}
+
+constexpr float minus100dB = 1.0e-5f; // below the step of 16-bit audio
+
+constexpr int blocksPerSecond (double seconds) { return static_cast<int> (seconds * rate) / RestingAndReference::n; }
+} // namespace
+
+// A synthesiser at rest skips its silent blocks: from its preparation, where nothing has sounded,
+// and again once a chord's tail has stayed below what can be heard. Everything it renders, at rest,
+// then for a chord and its tail up to the rest, is bit for bit what the reference renders; in stereo
+// and in mono. Notes held at a volume too low to hear keep it from resting: they go on, and are
+// heard as they are when the volume rises.
 TEST (BuiltInSynthBlocks, ARestChangesNothingHeardLater)
 {
     const juce::ScopedNoDenormals noDenormals; // as the processor renders
-    constexpr int n = 512;
-    const auto chord = [] (bool start)
-    {
-        juce::MidiBuffer midi;
-        for (const int note : { 48, 55, 64 })
-            midi.addEvent (start ? on (note, 110) : off (note), 7);
-        return midi;
-    };
 
     for (const int channels : { 2, 1 })
     {
-        BuiltInSynth resting, working;
-        resting.prepareSynth (rate);
-        working.prepareSynth (rate);
-        juce::AudioBuffer<float> a (channels, n), b (channels, n);
-        int blocksAtRest = 0;
+        RestingAndReference pair (channels);
+        int blocks = 0;
 
-        const auto block = [&] (const juce::MidiBuffer& midi)
+        for (; ! pair.resting.isAtRest() && blocks < 200; ++blocks)
         {
-            auto awake = midi;
-            awake.addEvent (juce::MidiMessage::controllerEvent (1, 1, 0), 0);
-            a.clear();
-            b.clear();
-            blocksAtRest += resting.isAtRest() && midi.isEmpty() ? 1 : 0;
-            resting.renderSynthBlock (a, midi, InstrumentId::warmPad, 1.0f);
-            working.renderSynthBlock (b, awake, InstrumentId::warmPad, 1.0f);
+            ASSERT_FALSE (pair.block ({})) << channels;
+            ASSERT_TRUE (pair.sameOutput()) << channels;
+        }
 
-            for (int channel = 0; channel < channels; ++channel)
-                if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * n) != 0)
-                    return false;
-            return resting.peakLevel == working.peakLevel;
-        };
+        ASSERT_TRUE (pair.resting.isAtRest()) << channels;
+        EXPECT_LE (blocks, blocksPerSecond (BuiltInSynth::quietSeconds) + 1);
 
-        for (int i = 0; ! resting.isAtRest() && i < 200; ++i)
-            ASSERT_TRUE (block ({})) << channels;
-        ASSERT_TRUE (resting.isAtRest()) << channels;
-        EXPECT_EQ (blocksAtRest, 0);
         for (int i = 0; i < 100; ++i)
-            ASSERT_TRUE (block ({})) << channels;
-        EXPECT_EQ (blocksAtRest, 100) << channels;
+        {
+            ASSERT_TRUE (pair.block ({})) << channels;
+            ASSERT_TRUE (pair.sameOutput()) << channels;
+        }
 
-        ASSERT_TRUE (block (chord (true))) << channels;
+        ASSERT_FALSE (pair.block (chord (true))) << channels;
+        ASSERT_TRUE (pair.sameOutput()) << channels;
+
         for (int i = 0; i < 40; ++i)
-            ASSERT_TRUE (block ({})) << channels << " block " << i;
-        ASSERT_TRUE (block (chord (false))) << channels;
-        for (int i = 0; i < 1000; ++i)
-            ASSERT_TRUE (block ({})) << channels << " tail block " << i;
+        {
+            ASSERT_FALSE (pair.block ({})) << channels << " block " << i;
+            ASSERT_TRUE (pair.sameOutput()) << channels << " block " << i;
+        }
 
-        EXPECT_FALSE (working.isAtRest()) << channels;
+        ASSERT_FALSE (pair.block (chord (false))) << channels;
+
+        for (int i = 0; ! pair.resting.isAtRest(); ++i)
+        {
+            ASSERT_LT (i, blocksPerSecond (30.0)) << channels;
+            ASSERT_FALSE (pair.block ({})) << channels;
+            ASSERT_TRUE (pair.sameOutput()) << channels << " tail block " << i;
+        }
+
+        const float inaudible = 1.0e-7f;
+        ASSERT_FALSE (pair.block (chord (true), InstrumentId::warmPad, inaudible)) << channels;
+
+        for (int i = 0; i < blocksPerSecond (2.0); ++i)
+        {
+            ASSERT_FALSE (pair.block ({}, InstrumentId::warmPad, inaudible)) << channels << " held block " << i;
+            ASSERT_LT (pair.resting.peakLevel, minus100dB);
+        }
+
+        pair.block ({}); // the same notes as the reference's, but for the faint tail the rest cut
+        EXPECT_LT (pair.largestDifference(), minus100dB) << channels;
+        EXPECT_GT (pair.resting.peakLevel, 0.01f) << channels;
+        EXPECT_FALSE (pair.reference.isAtRest()) << channels;
     }
+}
+
+// After a chord held for a second and released, every instrument comes to rest within the time its
+// release and its tails take to fall below -100 dBFS, plus quietSeconds; the piano too, whose reverb
+// tail stays near -115 dBFS for minutes. Up to the rest its output is the reference's, bit for bit,
+// and the last block that was not silence lies below -100 dBFS; at rest it skips its blocks, which
+// give +0, while the reference's tail (what the rest cut) stays below -100 dBFS. A later chord wakes
+// it, differing from the reference by less than that.
+TEST (BuiltInSynthBlocks, EveryInstrumentRestsOnceItsTailIsInaudible)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    ASSERT_FALSE (getPianoSamples().empty());
+
+    // Seconds from the note-off to the rest: the release (held 1 s, a lengthened release is 1.1 s),
+    // the tails down to -100 dBFS (the feedback delays lose 9 dB a pass; the piano and the organ feed
+    // them little or nothing), then quietSeconds.
+    struct Case { int instrument; double seconds; };
+    const Case cases[] {
+        { InstrumentId::warmPad, 6.5 }, { InstrumentId::softSaw, 6.5 }, { InstrumentId::pureSine, 6.0 },
+        { InstrumentId::triangle, 6.0 }, { InstrumentId::piano, 3.5 },   { InstrumentId::ePiano, 6.0 },
+        { InstrumentId::organ, 5.0 },   { InstrumentId::strings, 6.5 },  { InstrumentId::pluck, 5.0 },
+        { InstrumentId::bells, 6.0 },
+    };
+    float largestCut = 0.0f;
+
+    for (const auto& [instrument, seconds] : cases)
+    {
+        for (const int channels : { 2, 1 })
+        {
+            SCOPED_TRACE (testing::Message() << "instrument " << instrument << ", channels " << channels);
+            RestingAndReference pair (channels);
+            pair.block (chord (true), instrument);
+
+            for (int i = 0; i < blocksPerSecond (1.0); ++i)
+                pair.block ({}, instrument);
+
+            pair.block (chord (false), instrument);
+            int tailBlocks = 0, lastAudible = -1;
+            float lastSound = 0.0f;
+
+            for (; ! pair.resting.isAtRest() && tailBlocks < blocksPerSecond (30.0); ++tailBlocks)
+            {
+                ASSERT_FALSE (pair.block ({}, instrument));
+                ASSERT_TRUE (pair.sameOutput()) << "tail block " << tailBlocks;
+
+                if (pair.resting.peakLevel > 0.0f)
+                    lastSound = pair.resting.peakLevel;
+
+                if (pair.resting.peakLevel >= BuiltInSynth::quietPeak)
+                    lastAudible = tailBlocks;
+            }
+
+            ASSERT_TRUE (pair.resting.isAtRest());
+            EXPECT_LE (tailBlocks, blocksPerSecond (seconds));
+            const int quietBlocks = (int) std::ceil (BuiltInSynth::quietSeconds * rate / RestingAndReference::n);
+            EXPECT_EQ (tailBlocks - 1 - lastAudible, quietBlocks); // rests as soon as the tail is quiet long enough
+            EXPECT_GT (lastSound, 0.0f); // the tail had not died away by itself
+            EXPECT_LT (lastSound, minus100dB);
+
+            float cut = 0.0f;
+
+            for (int i = 0; i < blocksPerSecond (5.0); ++i)
+            {
+                ASSERT_TRUE (pair.block ({}, instrument)) << "block " << i << " at rest";
+                ASSERT_TRUE (pair.restingGivesPlusZeros()) << "block " << i << " at rest";
+                cut = std::max (cut, pair.reference.peakLevel);
+            }
+
+            EXPECT_LT (cut, minus100dB);
+            largestCut = std::max (largestCut, cut);
+
+            ASSERT_FALSE (pair.block (chord (true), instrument));
+            EXPECT_FALSE (pair.resting.isAtRest());
+            float difference = pair.largestDifference();
+
+            for (int i = 0; i < blocksPerSecond (0.5); ++i)
+            {
+                pair.block ({}, instrument);
+                difference = std::max (difference, pair.largestDifference());
+            }
+
+            EXPECT_LT (difference, minus100dB);
+            EXPECT_GT (pair.resting.peakLevel, 0.01f);
+        }
+    }
+
+    RecordProperty ("largestCutDbfs", juce::String (juce::Decibels::gainToDecibels (largestCut, -200.0f), 1).toStdString());
 }
