@@ -3,7 +3,6 @@
 #include "instruments/EmbeddedResources.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,22 +15,16 @@ int noteFromDigits (const char* name)
     return juce::String (name).retainCharacters ("0123456789").getIntValue();
 }
 
-PianoSampleTable loadProcessBank();
-
-constinit PianoSampleBank processBank { loadProcessBank };
-
-// The buffers are JUCE objects: left to the static destructors, they would outlive JUCE's leak
-// counters. JUCE deletes this at shutdown, when no processor, and so no audio thread, is left.
-struct ProcessBankRelease final : private juce::DeletedAtShutdown
+// The bank of the process: decoded once, kept until the static destructors, so a host that ends
+// JUCE with its last instance and starts it again with a new one finds the bank ready. Its buffers
+// are JUCE objects whose leak counter reports, in a Debug build, whatever is alive when the counter
+// is destroyed: the holder makes that counter exist before itself, so it is destroyed after the bank.
+struct ProcessBank
 {
-    ~ProcessBankRelease() override { processBank.release(); }
+    ProcessBank() { const juce::AudioBuffer<float> constructsTheLeakCounterFirst; }
+
+    PianoSampleBank bank { loadPianoSamples };
 };
-
-PianoSampleTable loadProcessBank()
-{
-    new ProcessBankRelease(); // owned by JUCE's shutdown list
-    return loadPianoSamples();
-}
 } // namespace
 
 PianoSampleTable decodePianoSamples (const ResourceLookup& lookup)
@@ -93,26 +86,20 @@ const PianoSampleTable& PianoSampleBank::get()
     return table;
 }
 
-void PianoSampleBank::release()
-{
-    const std::scoped_lock guard (building);
-    built.store (nullptr, std::memory_order_release);
-    PianoSampleTable().swap (table);
-}
-
 PianoSampleBank& embeddedPianoBank() noexcept
 {
-    return processBank;
+    static ProcessBank processBank;
+    return processBank.bank;
 }
 
 const PianoSampleTable& getPianoSamples()
 {
-    return processBank.get();
+    return embeddedPianoBank().get();
 }
 
 const PianoSampleTable* getPianoSamplesIfLoaded() noexcept
 {
-    return processBank.getIfBuilt();
+    return embeddedPianoBank().getIfBuilt();
 }
 
 const PianoSample* findPianoSample (const PianoSampleTable& table, int note, bool hard) noexcept

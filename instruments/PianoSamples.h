@@ -29,9 +29,8 @@ PianoSampleTable decodePianoSamples (const ResourceLookup& lookup);
 // Decodes the embedded piano recordings.
 PianoSampleTable loadPianoSamples();
 
-// A table built once by its loader and kept until it is released. The first caller of get() builds
-// it; callers arriving meanwhile, on any thread, wait for it; later calls return at once.
-// getIfBuilt() never waits or builds.
+// A table built once by its loader. The first caller of get() builds it; callers arriving meanwhile,
+// on any thread, wait for it; later calls return at once. getIfBuilt() never waits or builds.
 class PianoSampleBank
 {
 public:
@@ -42,9 +41,6 @@ public:
     const PianoSampleTable& get();
     const PianoSampleTable* getIfBuilt() const noexcept { return built.load (std::memory_order_acquire); }
 
-    // Frees the table; a later get() builds it again. Only when no other thread can be reading it.
-    void release();
-
 private:
     Loader loader;
     std::mutex building;
@@ -52,14 +48,12 @@ private:
     std::atomic<const PianoSampleTable*> built { nullptr };
 };
 
-// The process-wide bank of the embedded recordings. It is released when JUCE shuts down (with
-// JUCE's DeletedAtShutdown objects, after the last processor is gone and before the leak detectors
-// count what is left at exit); a program that starts JUCE again decodes it again on demand.
+// The process-wide bank of the embedded recordings, decoded at most once per process and kept until
+// the static destructors, whatever JUCE shutdowns and restarts happen in between.
 PianoSampleBank& embeddedPianoBank() noexcept;
 
-// The process-wide bank, decoded by the first call, then constant until JUCE shuts down. Never call
-// it on the audio thread: choosing the piano decodes the bank on a thread of its own
-// (PianoBankLoader).
+// The process-wide bank, decoded by the first call, then constant. Never call it on the audio
+// thread: choosing the piano decodes the bank on a thread of its own (PianoBankLoader).
 const PianoSampleTable& getPianoSamples();
 
 // The process-wide bank if it has been decoded, else nullptr; never waits, so the audio thread

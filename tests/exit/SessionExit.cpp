@@ -1,9 +1,10 @@
 // A short session that builds every process-wide table a real one builds (the piano bank, the
 // factory presets, the look and feel with its typefaces and glyphs, the cached drawings), then ends
 // the way every program of the project ends: the editor, then the processor, then JUCE's shutdown,
-// then the static destructors. A Debug build reports at exit every leak-detected JUCE object still
-// alive then; clean_exit.sh fails on such a report. Exit status 1 when the piano bank outlives
-// JUCE's shutdown, which a Release build sees as well.
+// then the static destructors. Between the two, JUCE starts again for a second processor, as in a
+// host that removes its last instance and adds a new one: the piano bank is there at once, decoded
+// once per process (exit status 1 otherwise, in any build). A Debug build reports at exit every
+// leak-detected JUCE object still alive then; clean_exit.sh fails on such a report.
 #include "editor/QuorAudioProcessorEditor.h"
 #include "engine/QuorAudioProcessor.h"
 #include "instruments/PianoSamples.h"
@@ -52,10 +53,18 @@ int main()
         playPianoAndPaint();
     }
 
-    if (getPianoSamplesIfLoaded() != nullptr)
+    const auto* bank = getPianoSamplesIfLoaded();
+
     {
-        std::fprintf (stderr, "The piano bank outlived JUCE's shutdown\n");
-        return 1;
+        const juce::ScopedJuceInitialiser_GUI juce;
+        QuorAudioProcessor processor;
+        processor.setOutput ("piano");
+
+        if (bank == nullptr || getPianoSamplesIfLoaded() != bank)
+        {
+            std::fprintf (stderr, "JUCE's restart left the piano bank to be decoded again\n");
+            return 1;
+        }
     }
 
     return 0;

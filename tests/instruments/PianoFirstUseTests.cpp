@@ -49,18 +49,20 @@ TEST (PianoFirstUse, AudioThreadNeverDecodesTheBank)
     EXPECT_GT (renderPianoNote (synth), 0.0f);
 }
 
-TEST (PianoFirstUse, JuceShutdownReleasesTheBankAndTheNextUseDecodesItAgain)
+TEST (PianoFirstUse, TheBankOutlivesAJuceShutdownAndRestart)
 {
-    getPianoSamples();
-    ASSERT_NE (getPianoSamplesIfLoaded(), nullptr);
+    const auto& bank = getPianoSamples();
+    ASSERT_FALSE (bank.empty());
+    const auto* lowestRecording = bank.front().buffer.getReadPointer (0);
 
-    // What JUCE's shutdown does first when its last user goes (the standalone's end, a host closing
-    // the last plug-in instance); a host may then open a new instance in the same process.
-    juce::DeletedAtShutdown::deleteAll();
-    EXPECT_EQ (getPianoSamplesIfLoaded(), nullptr);
+    // A host that removes its last instance ends JUCE inside its process; its next instance starts
+    // JUCE again. The bank is there at once: no decode, no silent first notes.
+    juce::shutdownJuce_GUI();
+    juce::initialiseJuce_GUI();
+
+    EXPECT_EQ (getPianoSamplesIfLoaded(), &bank);
+    EXPECT_EQ (bank.front().buffer.getReadPointer (0), lowestRecording);
 
     BuiltInSynth synth;
-    EXPECT_EQ (renderPianoNote (synth), 0.0f);
-    EXPECT_EQ (getPianoSamples().size(), 66u);
     EXPECT_GT (renderPianoNote (synth), 0.0f);
 }

@@ -141,20 +141,6 @@ TEST (PianoSamples, ConcurrentFirstCallersDecodeOnce)
     EXPECT_EQ (decodeCount, 1);
 }
 
-TEST (PianoSamples, AReleasedBankIsBuiltAgainOnItsNextUse)
-{
-    decodeCount = 0;
-    PianoSampleBank bank { slowCountingLoader };
-    bank.get();
-    bank.release();
-    EXPECT_EQ (bank.getIfBuilt(), nullptr);
-    bank.release(); // releasing an empty bank is harmless
-
-    EXPECT_EQ (bank.get().size(), 66u);
-    EXPECT_EQ (decodeCount, 2);
-    EXPECT_NE (bank.getIfBuilt(), nullptr);
-}
-
 std::atomic<bool> gateOpen { false };
 
 PianoSampleTable gatedCountingLoader()
