@@ -1,27 +1,23 @@
 #include "update/UpdateChecker.h"
 
+#include "update/CheckInFlight.h"
 #include "update/ReleaseList.h"
-
-#include <atomic>
 
 namespace update
 {
-namespace
-{
-std::atomic<bool> checkRunning { false };
-} // namespace
-
 juce::String fetchReleaseListText (const UpdateSettings& settings)
 {
     // The connection time-out also stops a transfer that stalls; the deadline bounds one that
     // trickles.
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + settings.timeoutMs;
 
-    auto stream = settings.getReleaseListUrl().createInputStream (
-        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-            .withConnectionTimeoutMs (settings.timeoutMs));
+    // Made here rather than by URL::createInputStream, so that JUCE's shutdown can cancel it while it
+    // connects as well as while it reads.
+    auto stream = std::make_unique<juce::WebInputStream> (settings.getReleaseListUrl(), false);
+    stream->withConnectionTimeout (settings.timeoutMs);
+    const checkInFlight::RequestInFlight inFlight (*stream);
 
-    if (stream == nullptr)
+    if (inFlight.isCancelled() || ! stream->connect (nullptr))
         return {};
 
     juce::MemoryOutputStream body;
@@ -43,7 +39,7 @@ juce::String fetchReleaseListText (const UpdateSettings& settings)
         body.write (buffer, (size_t) bytesRead);
     }
 
-    if (auto* web = dynamic_cast<juce::WebInputStream*> (stream.get()); web != nullptr && web->isError())
+    if (stream->isError())
         return {};
 
     return body.toString();
@@ -80,20 +76,17 @@ UpdateChecker::~UpdateChecker()
 
 bool UpdateChecker::isCheckRunning() noexcept
 {
-    return checkRunning.load();
+    return checkInFlight::isRunning();
 }
 
 bool UpdateChecker::launchUpdateCheck()
 {
-    bool expected = false;
-
-    if (! checkRunning.compare_exchange_strong (expected, true))
+    if (! checkInFlight::begin())
         return false;
 
-    const bool started = juce::Thread::launch ([settingsCopy = settings, target = receiver]
+    const bool started = juce::Thread::launch ([settingsCopy = settings, target = receiver]() mutable
     {
         auto result = fetchReleases (settingsCopy);
-        checkRunning = false;
 
         juce::MessageManager::callAsync ([result = std::move (result), target]
         {
@@ -102,10 +95,15 @@ bool UpdateChecker::launchUpdateCheck()
 
             target->presentDialog (chooseUpdateDialog (result, target->releasesPageUrl), target->openAddress);
         });
+
+        // Everything of the check's that refers to JUCE goes before JUCE's shutdown may go on.
+        target.reset();
+        settingsCopy = {};
+        checkInFlight::end();
     });
 
     if (! started)
-        checkRunning = false;
+        checkInFlight::end();
 
     return started;
 }

@@ -8,7 +8,8 @@
 namespace update
 {
 // The text of the release list, read with the settings' time-out for the whole request. Empty
-// when the request fails, times out or answers with more than maxReleaseListBytes.
+// when the request fails, times out, answers with more than maxReleaseListBytes or is cancelled
+// by JUCE's shutdown.
 juce::String fetchReleaseListText (const UpdateSettings& settings);
 
 // One check's work on the update thread: the request and the choice of the newest release.
@@ -16,7 +17,8 @@ UpdateResult fetchReleases (const UpdateSettings& settings);
 
 // Checks for a newer release on a background thread and hands the result's dialog to the
 // presenter. At most one check runs at a time in the process. A result that arrives after its
-// checker was destroyed is dropped, so nothing of a closed editor is reached.
+// checker was destroyed is dropped, so nothing of a closed editor is reached. JUCE's shutdown
+// cancels a check in flight and waits for its thread to be done with JUCE.
 class UpdateChecker
 {
 public:

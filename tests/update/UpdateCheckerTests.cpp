@@ -209,6 +209,37 @@ TEST_F (UpdateCheck, OneCheckAtATimeAndNoDialogAfterTheCheckerIsGone)
     EXPECT_FALSE (shown);
 }
 
+TEST_F (UpdateCheck, JuceShutdownCancelsTheCheckInFlightAndWaitsForIt)
+{
+    LoopbackHttpServer silent ({}, true);
+    bool shown = false;
+
+    {
+        UpdateChecker checker ([&shown] (const UpdateDialog&, BrowserLauncher) { shown = true; },
+                               settingsFor (silent.getBaseUrl(), 20000), nullptr);
+        ASSERT_TRUE (checker.launchUpdateCheck());
+        pumpMessagesUntil ([&] { return silent.getRequestLines().size() == 1; }, 10000);
+        ASSERT_EQ (silent.getRequestLines().size(), 1); // connected, waiting for an answer that never comes
+    }
+
+    // What a host does as its last plug-in instance goes: JUCE ends inside the host's process. Left
+    // running, the check would post to a message manager being deleted, and run on in a library
+    // its host may unload.
+    const auto start = juce::Time::getMillisecondCounter();
+    juce::shutdownJuce_GUI();
+    const auto shutdownMs = juce::Time::getMillisecondCounter() - start;
+    juce::initialiseJuce_GUI();
+
+    EXPECT_FALSE (UpdateChecker::isCheckRunning());
+    EXPECT_LT (shutdownMs, 5000u) << "the request was waited for, not cancelled";
+    EXPECT_FALSE (shown);
+
+    // JUCE started again: checks run as before, and its next shutdown waits for them too.
+    const auto refused = runCheck (settingsFor ("http://127.0.0.1:" + juce::String (LoopbackHttpServer::findClosedPort())));
+    ASSERT_TRUE (refused.has_value());
+    EXPECT_EQ (refused->kind, UpdateDialogKind::unreachable);
+}
+
 TEST_F (UpdateCheck, TheShownDialogOpensTheReleasePageOnItsFirstButton)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
