@@ -79,6 +79,43 @@ void launchInDefaultBrowser (const juce::String& address)
     juce::URL (address).launchInDefaultBrowser();
 }
 
+namespace
+{
+// Deletes a dialog when its owner goes first. A plug-in's host may close the editor, or end the
+// plug-in, while the dialog is open: left behind, the dialog would be painted and focused by the
+// plug-in's own message thread while its host tears the plug-in down, and be deleted only among
+// JUCE's shutdown objects, after the look and feel it was drawn with. Deletes itself with either.
+class DialogOwnerTie final : private juce::ComponentListener
+{
+public:
+    static void tie (juce::Component& dialog, juce::Component& owner) { new DialogOwnerTie (dialog, owner); }
+
+private:
+    DialogOwnerTie (juce::Component& dialogToClose, juce::Component& ownerToWatch)
+        : dialog (&dialogToClose), owner (&ownerToWatch)
+    {
+        dialog->addComponentListener (this);
+        owner->addComponentListener (this);
+    }
+
+    void componentBeingDeleted (juce::Component& goner) override
+    {
+        dialog->removeComponentListener (this);
+        owner->removeComponentListener (this);
+
+        // JUCE's modal manager sees the dialog go and neither deletes it again nor calls back with a
+        // choice the user never made (a closed dialog answers 0, which does nothing).
+        if (&goner == owner)
+            delete dialog;
+
+        delete this;
+    }
+
+    juce::Component* const dialog;
+    juce::Component* const owner;
+};
+} // namespace
+
 void showUpdateDialog (const UpdateDialog& dialog, BrowserLauncher openAddress, juce::Component& owner)
 {
     // Without a component of its own, an alert window centres on whichever JUCE window is active
@@ -96,15 +133,20 @@ void showUpdateDialog (const UpdateDialog& dialog, BrowserLauncher openAddress, 
     if (dialog.addressForFirstButton.isEmpty())
     {
         juce::AlertWindow::showAsync (options, static_cast<juce::ModalComponentManager::Callback*> (nullptr));
-        return;
+    }
+    else
+    {
+        // With two buttons the first answers 1, the second and a closed box 0.
+        juce::AlertWindow::showAsync (options,
+                                      [address = dialog.addressForFirstButton, open = std::move (openAddress)] (int choice)
+                                      {
+                                          if (choice == 1 && open != nullptr)
+                                              open (address);
+                                      });
     }
 
-    // With two buttons the first answers 1, the second and a closed box 0.
-    juce::AlertWindow::showAsync (options,
-                                  [address = dialog.addressForFirstButton, open = std::move (openAddress)] (int choice)
-                                  {
-                                      if (choice == 1 && open != nullptr)
-                                          open (address);
-                                  });
+    // On the message thread the dialog is made and entered its modal state before showAsync returned.
+    if (auto* shown = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+        DialogOwnerTie::tie (*shown, owner);
 }
 } // namespace update

@@ -49,6 +49,7 @@ void launchInDefaultBrowser (const juce::String& address);
 
 // Shows the dialog asynchronously, centred on the window that holds the owner (its top-level
 // component: the standalone application's window, or a plug-in's editor in its host). When its
-// first button is pressed and it has an address, the address goes to openAddress.
+// first button is pressed and it has an address, the address goes to openAddress. The dialog is
+// deleted at once when the owner is deleted before it (a plug-in's editor closed by its host).
 void showUpdateDialog (const UpdateDialog& dialog, BrowserLauncher openAddress, juce::Component& owner);
 } // namespace update

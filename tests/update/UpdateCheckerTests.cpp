@@ -272,6 +272,50 @@ TEST_F (UpdateCheck, TheShownDialogOpensTheReleasePageOnItsFirstButton)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
+TEST (UpdateDialogs, ADialogGoesWithItsOwnerAndAnOwnerOutlivesItsClosedDialog)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    const auto dialog = chooseUpdateDialog ({ "", "v", "Quor Vazad Zindler", "0.4.0" }, releasesPage);
+    const auto showFor = [&] (juce::Component& owner)
+    {
+        showUpdateDialog (dialog, [] (const juce::String&) { ADD_FAILURE() << "no choice was made"; }, owner);
+        return juce::Component::SafePointer<juce::Component> (juce::Component::getCurrentlyModalComponent());
+    };
+
+    // The editor goes first (a host closing it, or ending the plug-in): its dialog goes with it, at
+    // once, before any message of JUCE's is handled.
+    {
+        auto editor = std::make_unique<juce::Component>();
+        editor->setBounds (0, 0, 920, 738);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        const auto shown = showFor (*editor);
+        ASSERT_NE (shown, nullptr);
+        editor.reset();
+        EXPECT_EQ (shown, nullptr);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // the modal manager's clean-up
+    }
+
+    // The dialog closed first: the editor then goes on its own.
+    {
+        auto editor = std::make_unique<juce::Component>();
+        editor->setBounds (0, 0, 920, 738);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        const auto shown = showFor (*editor);
+        ASSERT_NE (shown, nullptr);
+        shown->exitModalState (0);
+        pumpMessagesUntil ([&] { return shown == nullptr; }, 2000);
+        EXPECT_EQ (shown, nullptr);
+        editor.reset();
+    }
+}
+
 TEST (UpdateDialogs, OpenCentredOnTheWindowTheyWereAskedFrom)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
