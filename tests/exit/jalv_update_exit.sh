@@ -25,23 +25,28 @@ unset no_proxy NO_PROXY
 failures=0
 log="$session_dir/jalv.log"
 
-# editor_window: the id of jalv's mapped plug-in editor (a window of the editor's width, 920, with
-# no name: JUCE's), waiting up to 60 s.
+# editor_window PID: the id of that jalv's mapped plug-in editor, waiting up to 60 s: a JUCE window
+# of the editor's width, 920, unnamed and marked with jalv's process id (a window manager's frame
+# is unnamed too, but carries no process id).
 editor_window() {
     local id
     for _ in $(seq 300); do
-        id=$(xwininfo -root -tree | awk '/\(has no name\): \(\)  920x/ { id = $1 } END { print id }')
-        [ -n "$id" ] && xwininfo -id "$id" | grep -q "Map State: IsViewable" && { echo "$id"; return 0; }
+        for id in $(xdotool search --pid "$1" 2>/dev/null); do
+            xwininfo -id "$id" 2>/dev/null | awk '/Window id:/ { unnamed = /has no name/ } /Width:/ { w = $2 }
+                /Map State:/ { viewable = $3 == "IsViewable" } END { exit !(unnamed && w == 920 && viewable) }' \
+                && { echo "$id"; return 0; }
+        done
         sleep 0.2
     done
     return 1
 }
 
 # menu_window TENTHS: the id of the mapped options menu, waiting up to TENTHS tenths of a second.
+# Under a window manager it lies in the manager's frame, not on the root.
 menu_window() {
     local id
     for _ in $(seq "$1"); do
-        for id in $(xwininfo -root -children | awk 'index($0, "\"menu\":") { print $1 }'); do
+        for id in $(xwininfo -root -tree | awk 'index($0, "\"menu\":") { print $1 }'); do
             xwininfo -id "$id" | grep -q "Map State: IsViewable" && { echo "$id"; return 0; }
         done
         sleep 0.1
@@ -64,7 +69,7 @@ one_run() {
     app_pid=$!
     session_pids+=($app_pid)
 
-    editor=$(editor_window) || { echo "run $run: no plug-in editor"; return 2; }
+    editor=$(editor_window "$app_pid") || { echo "run $run: no plug-in editor"; return 2; }
     sleep 0.5
     read -r ex ey _ <<<"$(corner "$editor")"
     # "⋯" is 28 x 26 at 882, 16 in the editor. A loaded machine can lose a click that comes while
