@@ -110,6 +110,26 @@ session_find_window() {
     [ -n "$app_window" ]
 }
 
+# session_mapped_window NAME [TENTHS]: the id of the mapped window of that name, waiting up to
+# TENTHS tenths of a second (100). Under a window manager it lies in the manager's frame, not on
+# the root.
+session_mapped_window() {
+    local id
+    for _ in $(seq "${2:-100}"); do
+        for id in $(xwininfo -root -tree | awk -v name="\"$1\":" 'index($0, name) { print $1 }'); do
+            xwininfo -id "$id" | grep -q "Map State: IsViewable" && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# session_geometry ID: "x y width height" of the X window on the screen.
+session_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+                             /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
+}
+
 # session_quit: stops the application started last. Its SIGTERM quits it as closing its window does,
 # so its settings file in HOME then holds this run's session.
 session_quit() {

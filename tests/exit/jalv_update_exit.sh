@@ -41,25 +41,6 @@ editor_window() {
     return 1
 }
 
-# menu_window TENTHS: the id of the mapped options menu, waiting up to TENTHS tenths of a second.
-# Under a window manager it lies in the manager's frame, not on the root.
-menu_window() {
-    local id
-    for _ in $(seq "$1"); do
-        for id in $(xwininfo -root -tree | awk 'index($0, "\"menu\":") { print $1 }'); do
-            xwininfo -id "$id" | grep -q "Map State: IsViewable" && { echo "$id"; return 0; }
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
-# corner ID: "x y width" of the window on the screen.
-corner() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-                             /Width:/ { w = $2 } END { print x, y, w }'
-}
-
 # one_run N: 0 when jalv ended cleanly, 1 when it did not, 2 when the update check could not be
 # asked for (the run says nothing about the exit).
 one_run() {
@@ -71,15 +52,15 @@ one_run() {
 
     editor=$(editor_window "$app_pid") || { echo "run $run: no plug-in editor"; return 2; }
     sleep 0.5
-    read -r ex ey _ <<<"$(corner "$editor")"
+    read -r ex ey _ <<<"$(session_geometry "$editor")"
     # "⋯" is 28 x 26 at 882, 16 in the editor. A loaded machine can lose a click that comes while
     # the editor is still being laid out: click again.
     for _ in 1 2 3; do
         xdotool mousemove "$((ex + 896))" "$((ey + 29))" click 1
-        menu=$(menu_window 30) && break
+        menu=$(session_mapped_window menu 30) && break
     done
     [ -n "$menu" ] || { echo "run $run: the options menu did not open"; return 2; }
-    read -r mx my mw <<<"$(corner "$menu")"
+    read -r mx my mw _ <<<"$(session_geometry "$menu")"
     xdotool mousemove "$((mx + mw / 2))" "$((my + 14))"
     sleep 0.4 # a menu ignores a click that comes straight after it opened
     xdotool click 1

@@ -27,38 +27,19 @@ fail() {
     exit 1
 }
 
-# geometry ID: "x y width height" of the X window on the screen.
-geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-                             /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
-}
-
-# mapped_window NAME: the id of the mapped window of that name, waiting up to 10 s. Under a window
-# manager it lies in the manager's frame, not on the root.
-mapped_window() {
-    local id
-    for _ in $(seq 100); do
-        for id in $(xwininfo -root -tree | awk -v name="\"$1\":" 'index($0, name) { print $1 }'); do
-            xwininfo -id "$id" | grep -q "Map State: IsViewable" && { echo "$id"; return 0; }
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
 # check_dialog_centred FORM EDITOR_X EDITOR_Y WINDOW_X WINDOW_Y WINDOW_WIDTH WINDOW_HEIGHT: clicks
 # "⋯" (28 x 26 at 882, 16 in the 920-wide editor whose top-left corner is on the screen at EDITOR_X,
 # EDITOR_Y), then the menu's first item, and compares the dialog's centre with the window's.
 check_dialog_centred() {
     local form=$1 ex=$2 ey=$3 wx=$4 wy=$5 ww=$6 wh=$7 menu dialog mx my mw mh dx dy dw dh
     xdotool mousemove "$((ex + 896))" "$((ey + 29))" click 1
-    menu=$(mapped_window menu) || fail "$form: the options menu did not open"
-    read -r mx my mw mh <<<"$(geometry "$menu")"
+    menu=$(session_mapped_window menu) || fail "$form: the options menu did not open"
+    read -r mx my mw mh <<<"$(session_geometry "$menu")"
     xdotool mousemove "$((mx + mw / 2))" "$((my + 14))"
     sleep 0.4 # a menu ignores a click that comes straight after it opened
     xdotool click 1
-    dialog=$(mapped_window "Check for Updates") || fail "$form: no update dialog"
-    read -r dx dy dw dh <<<"$(geometry "$dialog")"
+    dialog=$(session_mapped_window "Check for Updates") || fail "$form: no update dialog"
+    read -r dx dy dw dh <<<"$(session_geometry "$dialog")"
 
     local offset_x=$(((2 * dx + dw) - (2 * wx + ww))) offset_y=$(((2 * dy + dh) - (2 * wy + wh)))
     echo "$form: window ${ww}x${wh}+${wx}+${wy}, dialog ${dw}x${dh}+${dx}+${dy}"
@@ -74,7 +55,7 @@ sleep 1
 in_corner() { [ "$wx" -le 10 ] && [ "$wy" -le 40 ]; }
 xdotool windowmove "$app_window" 0 0
 for _ in $(seq 50); do
-    read -r wx wy ww wh <<<"$(geometry "$app_window")"
+    read -r wx wy ww wh <<<"$(session_geometry "$app_window")"
     in_corner && break
     sleep 0.1
 done
@@ -111,7 +92,7 @@ for _ in $(seq 150); do
 done
 [ -n "$editor" ] || fail "jalv: no plug-in editor"
 sleep 1
-read -r ex ey ew eh <<<"$(geometry "$editor")"
+read -r ex ey ew eh <<<"$(session_geometry "$editor")"
 check_dialog_centred plug-in "$ex" "$ey" "$ex" "$ey" "$ew" "$eh"
 session_quit
 
