@@ -1,6 +1,5 @@
 #include "editor/QuorAudioProcessorEditor.h"
 
-#include "window/DisplayRefreshRate.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorSettings.h"
 #include "editor/EditorValueTexts.h"
@@ -11,6 +10,7 @@
 #include "ui/Fonts.h"
 #include "ui/HardwareLookAndFeel.h"
 #include "ui/Palette.h"
+#include "window/DisplayRefreshRate.h"
 
 using namespace ui;
 

@@ -88,6 +88,8 @@ const PianoSampleTable& PianoSampleBank::get()
 
 PianoSampleBank& embeddedPianoBank() noexcept
 {
+    // Made by the first processor (its bank loader holds it), so the audio thread only ever finds it
+    // made: past that, the static's guard is one load.
     static ProcessBank processBank;
     return processBank.bank;
 }
