@@ -18,6 +18,8 @@ packages=(
     jackd2 jack-capture jalv ardour sox python3 python3-numpy
     # window screenshots and keys sent to the real window
     imagemagick xdotool libxtst-dev
+    # network namespaces of the tests' own (a failing network without touching the machine's)
+    iproute2 util-linux
     # a window manager, so the window tests also run as on a desktop
     openbox
 )
