@@ -256,11 +256,6 @@ void QuorAudioProcessor::setMorphPercent (double percent)
     morphPosParameter->setValueNotifyingHost (morphPosParameter->convertTo0to1 (legal));
 }
 
-bool QuorAudioProcessor::isParameterRestoreUnderWay() const noexcept
-{
-    return parameterRestoresUnderWay.load() > 0;
-}
-
 void QuorAudioProcessor::takeRestoredSweep()
 {
     // Forgetting the previous switch state means no write-back over the restored position, and a

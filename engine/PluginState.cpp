@@ -272,7 +272,7 @@ bool applyStateXml (QuorAudioProcessor& processor, const juce::XmlElement& xml)
     {
         restoring.restoresMorphPosition (factoryPresetMorphPos);
         applyFactoryPreset (processor.valueTreeState, getFactoryPresets().front(),
-                            ! restoring.leavesMorphPositionToWriteBack());
+                            ! restoring.leavesMorphPosition());
         processor.currentPreset.exchange (0);
     }
 

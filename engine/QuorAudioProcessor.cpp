@@ -79,7 +79,7 @@ void QuorAudioProcessor::loadFactoryPreset (int index)
     {
         ParameterRestoreScope restoring (*this);
         restoring.restoresMorphPosition (factoryPresetMorphPos);
-        applyFactoryPreset (valueTreeState, presets[(size_t) index], ! restoring.leavesMorphPositionToWriteBack());
+        applyFactoryPreset (valueTreeState, presets[(size_t) index], ! restoring.leavesMorphPosition());
         presetLoaded.exchange (true);
     }
 

@@ -107,47 +107,54 @@ public:
     std::atomic<int> morphCC { -1 };
     std::atomic<bool> presetLoaded { false };
 
-    // A restore of the parameter tree (plug-in state, preset file or factory preset button) is under
-    // way, or has ended since the last block. The generator takes the restored settings as a fresh
-    // start rather than as the user's switching: the restored morph position is kept, and a sweep
-    // the state has on starts from it as a sweep switched on does. Set through ParameterRestoreScope.
-    std::atomic<int> parameterRestoresUnderWay { 0 };
+    // Restores of the parameter tree (plug-in state, preset file or factory preset button): how
+    // many have ended (high 32 bits, the end number of the last one) and how many are under way
+    // (low 32 bits). The generator takes the restored settings as a fresh start rather than as the
+    // user's switching while one is under way or has ended since the last block
+    // (parametersRestored): the restored morph position is kept, and a sweep the state has on
+    // starts from it as a sweep switched on does. Set through ParameterRestoreScope.
+    std::atomic<juce::uint64> restores { 0 };
     std::atomic<bool> parametersRestored { false };
 
-    // A sweep's write-back of morphPos (audio thread) is in flight: from before its check for a
-    // restore until after its write and its host notification.
-    std::atomic<bool> sweepWriteBackInFlight { false };
-    // A restored morph position left for the write-back in flight to set when it is done (or the
-    // restore's own end, if that comes later): a marker bit above the float's bits; 0 for none.
-    std::atomic<juce::uint64> morphLeftToWriteBack { 0 };
+    // A write of morphPos other than a restore's own is in flight, from before its checks until
+    // after its host notification: a sweep's write-back (audio thread), or a restore's position set
+    // on its behalf. At most one such writer at a time.
+    std::atomic<bool> morphWriteInFlight { false };
+    // The restored morph position still to be set of the restore that ended last: its end number
+    // (high 32 bits) and the float's bits; noMorphPositionLeft for none.
+    static constexpr juce::uint64 noMorphPositionLeft = ~juce::uint64 (0);
+    std::atomic<juce::uint64> morphPositionLeft { noMorphPositionLeft };
 
     // Marks a restore of the parameter tree for the lifetime of the scope (any thread, also the
-    // audio thread from inside a parameter notification). It never waits, and a sweep's write-back
-    // never lands on the restored morph position: see RestoreHandshake.cpp. Scopes nested on one
-    // thread act as the outermost one.
+    // audio thread from inside a parameter notification). It never waits, a position left for
+    // later is set only for the restore that ended last, and a sweep's write-back never lands on a
+    // restored position: see RestoreHandshake.cpp. Scopes nested on one thread act as the outermost
+    // one.
     class ParameterRestoreScope
     {
     public:
         explicit ParameterRestoreScope (QuorAudioProcessor& p);
         ~ParameterRestoreScope();
 
-        // True when this restore must not write morphPos itself: a write-back was in flight when it
-        // began, whose notification may hold the parameter (JUCE notifies under the parameter's
-        // lock). The position given below is set when the write-back is done.
-        bool leavesMorphPositionToWriteBack() const noexcept;
+        // True when this restore must not write morphPos along with the other parameters: another
+        // write of morphPos was in flight as it began, whose notification may hold the parameter
+        // (JUCE notifies under the parameter's lock). The position given below is then set once no
+        // restore is under way and no other write is in flight, unless another restore ended
+        // after this one.
+        bool leavesMorphPosition() const noexcept;
 
         // The morph position this restore sets, as its source gives it (a preset, a tree), never as
         // read back from the parameter. Called before the parameters are written.
         void restoresMorphPosition (float percent);
         // The same from a tree about to be made live: its morphPos entry, the default without one.
-        // When the position is left to the write-back, the tree's entry is made to hold the
-        // parameter's present value, so that making the tree live leaves the parameter alone.
+        // When the position is left, the tree's entry is made to hold the parameter's present
+        // value, so that making the tree live leaves the parameter alone.
         void restoresMorphPositionOf (juce::ValueTree& tree);
 
     private:
         QuorAudioProcessor& processor;
         ParameterRestoreScope* const outer;
-        bool leftToWriteBack = false;
+        bool leavesPosition = false;
         std::optional<float> morphPosition;
         JUCE_DECLARE_NON_COPYABLE (ParameterRestoreScope)
     };
@@ -221,7 +228,8 @@ private:
     bool isParameterRestoreUnderWay() const noexcept;
     void takeRestoredSweep();
     void writeBackSweptPosition();
-    void setMorphLeftToWriteBack();
+    void leaveMorphPosition (juce::uint32 endNumber, float percent);
+    void setMorphPositionLeft();
     void handleStoppedBlock (bool freeRunning, juce::MidiBuffer& midi);
     BlockTimeline followTimeline (bool freeRunning, const double* hostBeat, int numSamples, double beatsPerSample,
                                   juce::MidiBuffer& midi);

@@ -2,35 +2,54 @@
 
 #include <bit>
 
-// A restore of the parameters (any thread) and a sweep's write-back of morphPos (audio thread) can
-// overlap, and neither may wait for the other: the audio thread never waits, and a restore made
-// from inside the write-back's own parameter notification would wait for itself. Nor may a restore
-// write morphPos while a write-back is inside its notification, because JUCE notifies a
-// parameter's listeners under that parameter's lock, held for as long as a listener takes.
+// Restores of the parameters (any thread, several at once, also from inside a parameter
+// notification) and the sweep's write-back of morphPos (audio thread) can overlap, and none may
+// wait for another: the audio thread never waits, and a restore made from inside a notification
+// would wait for itself. Nor may a restore write morphPos while another thread is inside a
+// write-back's notification, because JUCE notifies a parameter's listeners under that parameter's
+// lock, held for as long as a listener takes.
 //
-// - A write-back raises sweepWriteBackInFlight, writes only when no restore is under way or
-//   pending for the generator, and lowers the flag after the write and its notification.
-// - A restore counts itself in, then reads the flag. Lowered: any write-back from then on sees the
-//   count and stands down, so the restore writes morphPos itself like every other parameter.
-//   Raised: the restore leaves morphPos alone and, as it ends, leaves its position in
-//   morphLeftToWriteBack, counts itself out and reads the flag again; still raised, the write-back
-//   sets the position when done; lowered, the restore sets it itself.
-// - After lowering its flag, a write-back looks for a position left to it and, with the flag raised
-//   again and no restore under way, sets it.
+// - A restore counts itself in. With no other write of morphPos in flight, it writes morphPos with
+//   the other parameters, so that a restore overlapping it on another thread wins or loses
+//   morphPos as it does every other parameter. Otherwise it leaves its position for later.
+// - As a restore ends it counts itself out and takes the next end number, in one step; a position
+//   it leaves goes to morphPositionLeft with that number, unless one that ended later is there.
+// - Any other write of morphPos raises morphWriteInFlight first and writes only while no restore is
+//   under way: the sweep's write-back writes its own position only when no restore has ended since
+//   the block began either; a left position is set only when its restore is the last one that
+//   ended. So a position left for later never stands over a restore that ended after its own (whose
+//   writes of the other parameters came later too), and is never set for a later write-back.
+// - Whoever lowers the flag, and every restore as it ends, then looks for a position left with no
+//   restore under way, and sets it if it can raise the flag; if it cannot, the writer in flight
+//   looks again after lowering the flag.
 //
-// The stores and loads are sequentially consistent and each side stores before it loads what the
-// other stores (a restore: count, then flag; a write-back: flag, then count and the left position),
-// so of a restore's end and a write-back's end at least one sees the other; the exchange of the
-// left position makes exactly one of them set it.
+// The stores and loads are sequentially consistent, and each side stores before it loads what the
+// other stores (a restore: its count, then the flag; a writer: the flag, then the count; a restore
+// ending: its count and position, then the flag; a writer ending: the flag, then the position and
+// count). So a restore that writes morphPos itself never meets another writer's notification, and
+// a position left is always found by someone with no restore under way.
 
 namespace
 {
-constexpr juce::uint64 leftPositionMarker = juce::uint64 (1) << 32;
+constexpr juce::uint64 oneRestoreUnderWay = 1;
+constexpr juce::uint64 nextEndNumber = juce::uint64 (1) << 32;
 
-// A write-back sets a left position this many times at most: each needs another restore begun
-// and ended during the one before, so only restores made without pause get near the bound, which
-// keeps the audio thread's time finite even then.
-constexpr int maxLeftPositionsPerWriteBack = 4;
+juce::uint32 endNumberOf (juce::uint64 packed) noexcept
+{
+    return static_cast<juce::uint32> (packed >> 32);
+}
+
+juce::uint32 restoresUnderWayOf (juce::uint64 packed) noexcept
+{
+    return static_cast<juce::uint32> (packed);
+}
+
+// End numbers wrap after 2^32 restores; of two restores alive at once, the one that ended later is
+// less than 2^31 ahead.
+bool endedLater (juce::uint32 a, juce::uint32 b) noexcept
+{
+    return static_cast<juce::int32> (a - b) > 0;
+}
 
 // The outermost restore scope of this thread, which scopes nested in it stand for.
 thread_local QuorAudioProcessor::ParameterRestoreScope* outermostScopeOfThisThread = nullptr;
@@ -48,8 +67,8 @@ QuorAudioProcessor::ParameterRestoreScope::ParameterRestoreScope (QuorAudioProce
     if (outermostScopeOfThisThread == nullptr)
         outermostScopeOfThisThread = this;
 
-    processor.parameterRestoresUnderWay.fetch_add (1);
-    leftToWriteBack = processor.sweepWriteBackInFlight.load();
+    processor.restores.fetch_add (oneRestoreUnderWay);
+    leavesPosition = processor.morphWriteInFlight.load();
 }
 
 QuorAudioProcessor::ParameterRestoreScope::~ParameterRestoreScope()
@@ -60,22 +79,19 @@ QuorAudioProcessor::ParameterRestoreScope::~ParameterRestoreScope()
     if (outermostScopeOfThisThread == this)
         outermostScopeOfThisThread = nullptr;
 
-    // A restore that set morphPos itself clears a position an earlier one left: this one is newer.
-    const bool leaves = leftToWriteBack && morphPosition.has_value();
-    processor.morphLeftToWriteBack.store (leaves ? leftPositionMarker | std::bit_cast<juce::uint32> (*morphPosition)
-                                                 : 0);
-
     // The notice goes up before the count comes down, so a block always sees one of them.
     processor.parametersRestored.exchange (true);
-    processor.parameterRestoresUnderWay.fetch_sub (1);
+    const auto before = processor.restores.fetch_add (nextEndNumber - oneRestoreUnderWay);
 
-    if (leaves && ! processor.sweepWriteBackInFlight.load())
-        processor.setMorphLeftToWriteBack();
+    if (leavesPosition && morphPosition.has_value())
+        processor.leaveMorphPosition (endNumberOf (before) + 1, *morphPosition);
+
+    processor.setMorphPositionLeft();
 }
 
-bool QuorAudioProcessor::ParameterRestoreScope::leavesMorphPositionToWriteBack() const noexcept
+bool QuorAudioProcessor::ParameterRestoreScope::leavesMorphPosition() const noexcept
 {
-    return (outer != nullptr ? outer : this)->leftToWriteBack;
+    return (outer != nullptr ? outer : this)->leavesPosition;
 }
 
 void QuorAudioProcessor::ParameterRestoreScope::restoresMorphPosition (float percent)
@@ -97,7 +113,7 @@ void QuorAudioProcessor::ParameterRestoreScope::restoresMorphPositionOf (juce::V
     const auto fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
     restoresMorphPosition (static_cast<float> (entry.getProperty (valueProperty, fallback)));
 
-    if (! leavesMorphPositionToWriteBack())
+    if (! leavesMorphPosition())
         return;
 
     // The tree sets a parameter only when its value differs from the one the tree last saw.
@@ -111,35 +127,68 @@ void QuorAudioProcessor::ParameterRestoreScope::restoresMorphPositionOf (juce::V
     entry.setProperty (valueProperty, processor.morphPosParam->load(), nullptr);
 }
 
-void QuorAudioProcessor::setMorphLeftToWriteBack()
+void QuorAudioProcessor::leaveMorphPosition (juce::uint32 endNumber, float percent)
 {
-    if (const auto left = morphLeftToWriteBack.exchange (0); left != 0)
-        setMorphPercent (std::bit_cast<float> (static_cast<juce::uint32> (left)));
+    const auto mine = (juce::uint64 (endNumber) << 32) | std::bit_cast<juce::uint32> (percent);
+    auto present = morphPositionLeft.load();
+
+    // Stands over anything but the position of a restore that ended later. The exchange fails only
+    // when another restore ending at the same moment put its own there first.
+    while ((present == noMorphPositionLeft || ! endedLater (endNumberOf (present), endNumber))
+           && ! morphPositionLeft.compare_exchange_weak (present, mine))
+    {
+    }
+}
+
+void QuorAudioProcessor::setMorphPositionLeft()
+{
+    // Each round sets one position, left by a restore that ended during the round before; so the
+    // rounds end once restores stop ending.
+    while (morphPositionLeft.load() != noMorphPositionLeft)
+    {
+        if (morphWriteInFlight.exchange (true))
+            return; // that writer looks again when done
+
+        if (const auto ended = restores.load(); restoresUnderWayOf (ended) == 0)
+        {
+            // The position of the restore that ended last is set, an earlier one's dropped. One
+            // left by a restore that ended since the count was read stays for the next round.
+            auto left = morphPositionLeft.load();
+
+            if (left != noMorphPositionLeft && ! endedLater (endNumberOf (left), endNumberOf (ended))
+                && morphPositionLeft.compare_exchange_strong (left, noMorphPositionLeft)
+                && endNumberOf (left) == endNumberOf (ended))
+            {
+                setMorphPercent (std::bit_cast<float> (static_cast<juce::uint32> (left)));
+                parametersRestored.exchange (true); // the generator takes the position as restored
+            }
+        }
+
+        morphWriteInFlight.store (false);
+
+        if (restoresUnderWayOf (restores.load()) != 0)
+            return; // the last restore to end looks again
+    }
 }
 
 void QuorAudioProcessor::writeBackSweptPosition()
 {
-    sweepWriteBackInFlight.store (true);
+    // Another thread is setting a restored position, which stands.
+    if (morphWriteInFlight.exchange (true))
+        return;
 
-    // A restore that began during this block may be what switched the sweep off; its position
-    // stands.
-    if (! isParameterRestoreUnderWay() && ! parametersRestored.load())
+    // So does the position of a restore under way, or of one that ended during this block (it may
+    // be what switched the sweep off).
+    if (restoresUnderWayOf (restores.load()) == 0 && ! parametersRestored.load())
         setMorphPercent (liveMorphPercent.load());
 
-    sweepWriteBackInFlight.store (false);
+    morphWriteInFlight.store (false);
 
-    // A restore that began while the write was in flight left its position here, unless it ended
-    // after the flag went down and set it itself; one still under way does the same as it ends.
-    for (int i = 0; i < maxLeftPositionsPerWriteBack; ++i)
-    {
-        if (morphLeftToWriteBack.load() == 0 || isParameterRestoreUnderWay())
-            break;
+    // Restores that ended while the write was in flight left their positions to it.
+    setMorphPositionLeft();
+}
 
-        sweepWriteBackInFlight.store (true);
-
-        if (! isParameterRestoreUnderWay())
-            setMorphLeftToWriteBack();
-
-        sweepWriteBackInFlight.store (false);
-    }
+bool QuorAudioProcessor::isParameterRestoreUnderWay() const noexcept
+{
+    return restoresUnderWayOf (restores.load()) != 0;
 }

@@ -66,7 +66,7 @@ BusyRun runBusyBlocks (juce::AudioProcessor::WrapperType type, bool beatless = f
             bpm = bpm == 120.0 ? 200.0 : 120.0;
         if (block % 60 == 30)
             processor->parametersRestored = true; // a state restore has ended
-        processor->parameterRestoresUnderWay = block % 190 < 3 ? 1 : 0;
+        processor->restores = block % 190 < 3 ? 1 : 0; // one restore under way, or none
 
         const bool playing = block % 400 < 380;
         const bool bound = block % 500 == 250; // thousands of events due at once

@@ -334,4 +334,188 @@ TEST (RestoredSweep, ARestoreNeverWaitsForAStalledWriteBackAndStillWins)
                 EXPECT_EQ (h.get ("autoSweep"), 0.0f);
             }
 }
+
+// Holds one thread inside its first change of a parameter until released: a write-back in the
+// middle of its notification, or a restore in the middle of its body (a tree's parameters are
+// written in the order of their identifiers, morphPos before transpose; a factory preset puts the
+// tempo back to its default last).
+class ParameterGate final : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ParameterGate (juce::RangedAudioParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~ParameterGate() override
+    {
+        released.signal();
+        parameter.removeListener (this);
+    }
+
+    // Runs `work` on a thread of its own and returns once that thread is held.
+    std::future<void> startHeld (std::function<void()> work)
+    {
+        auto running = std::async (std::launch::async, [this, work] {
+            heldThread = std::this_thread::get_id();
+            work();
+        });
+        EXPECT_TRUE (entered.wait (10000)) << parameter.paramID << ": never held";
+        return running;
+    }
+
+    void release() { released.signal(); }
+
+private:
+    void parameterValueChanged (int, float) override
+    {
+        if (std::this_thread::get_id() == heldThread.load() && ! used.exchange (true))
+        {
+            entered.signal();
+            released.wait (20000);
+        }
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::RangedAudioParameter& parameter;
+    std::atomic<std::thread::id> heldThread {};
+    std::atomic<bool> used { false };
+    juce::WaitableEvent entered, released { true };
+};
+
+void finish (std::future<void>& running)
+{
+    if (running.wait_for (std::chrono::seconds (20)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "a held thread never came back";
+        std::fflush (stdout);
+        std::_Exit (1); // the thread cannot be joined, nor the processor destroyed under it
+    }
+
+    running.get();
+}
+
+// Restores on several threads around a sweep's write-back, in orders forced with gates: whatever the
+// order, the restore that ended last (whose writes of the other parameters came last too) sets
+// morphPos, and nothing is left to be set later.
+TEST (RestoredSweep, TheRestoreThatEndedLastSetsTheMorphPositionInEveryOrder)
+{
+    const auto stateWith = [] (float morph, float transpose)
+    {
+        GeneratorHarness source;
+        source.set ("morphPos", morph);
+        source.set ("transpose", transpose);
+        source.set ("internalTempo", 150.0f);
+        source.set ("autoSweep", 0.0f);
+        juce::MemoryBlock state;
+        source.processor.getStateInformation (state);
+        return state;
+    };
+
+    const auto stateRestored = stateWith (37.0f, -3.0f);
+    std::vector<juce::MemoryBlock> restoredInTurn;
+
+    for (const float morph : { 13.0f, 23.0f, 33.0f, 43.0f, 53.0f })
+        restoredInTurn.push_back (stateWith (morph, -3.0f));
+
+    struct Order
+    {
+        const char* name;
+        std::function<void (GeneratorHarness&, ParameterGate& writeBack, ParameterGate& press, ParameterGate& state,
+                            WriteBackProbe& probe)> run;
+        float morphPos;
+    };
+
+    const auto restore = [] (GeneratorHarness& h, const juce::MemoryBlock& state) {
+        h.processor.setStateInformation (state.getData(), (int) state.getSize());
+    };
+
+    // A press begins while the write-back is in flight and so leaves its position; the write-back
+    // ends; a state restore begins; the press ends before or after it.
+    const auto pressThenState = [&] (bool pressEndsFirst) {
+        return [&, pressEndsFirst] (GeneratorHarness& h, ParameterGate& writeBack, ParameterGate& press,
+                                    ParameterGate& state, WriteBackProbe&) {
+            auto audio = writeBack.startHeld ([&] { h.runBlock(); });
+            auto pressing = press.startHeld ([&] { h.processor.loadFactoryPreset (0); });
+            writeBack.release();
+            finish (audio);
+            auto restoring = state.startHeld ([&] { restore (h, stateRestored); });
+
+            if (pressEndsFirst)
+            {
+                press.release();
+                finish (pressing);
+            }
+
+            state.release();
+            finish (restoring);
+
+            if (! pressEndsFirst)
+            {
+                press.release();
+                finish (pressing);
+            }
+        };
+    };
+
+    const Order orders[] = {
+        { "press, write-back's end, state restore, press's end, state restore's end", pressThenState (true), 37.0f },
+        { "press, write-back's end, state restore, state restore's end, press's end", pressThenState (false), 0.0f },
+        { "five state restores, each made inside the notification of the write before",
+          [&] (GeneratorHarness& h, ParameterGate&, ParameterGate&, ParameterGate&, WriteBackProbe& probe) {
+              size_t made = 0;
+              probe.inside = [&] {
+                  if (made < restoredInTurn.size())
+                  {
+                      restore (h, restoredInTurn[made++]);
+                      probe.armOnThisThread();
+                  }
+              };
+              probe.armOnThisThread();
+              h.runBlock();
+              EXPECT_EQ (made, restoredInTurn.size());
+          },
+          53.0f },
+    };
+
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE (order.name);
+
+        GeneratorHarness h (juce::AudioProcessor::wrapperType_VST3);
+        h.set ("morphPos", 80.0f);
+        h.set ("morphMode", (float) morphLoop);
+        h.set ("morphDurBars", 0.0f);
+        h.set ("transpose", 5.0f);
+        h.set ("internalTempo", 150.0f);
+        h.set ("autoSweep", 1.0f);
+        h.startHost (120.0, 0.0);
+        h.runBlocks (30);
+
+        auto& morphPos = *h.processor.valueTreeState.getParameter ("morphPos");
+        auto& transpose = *h.processor.valueTreeState.getParameter ("transpose");
+        // The press is held at a parameter that the state restore leaves as it is (the tree compares
+        // with the value it last saw, from before the held change), so that the restore does not
+        // wait for the press's notification.
+        ParameterGate writeBack (morphPos), press (*h.processor.valueTreeState.getParameter ("internalTempo")),
+            state (transpose);
+        WriteBackProbe probe (h.processor, morphPos, false);
+
+        // Switching the sweep off makes the next block write its position back.
+        h.set ("autoSweep", 0.0f);
+        order.run (h, writeBack, press, state, probe);
+
+        h.runBlocks (3);
+        EXPECT_NEAR (h.get ("morphPos"), order.morphPos, 1e-3f);
+        EXPECT_EQ (h.get ("transpose"), -3.0f);
+        EXPECT_EQ (h.processor.morphPositionLeft.load(), QuorAudioProcessor::noMorphPositionLeft);
+
+        // A later sweep switched off writes its own position back, nothing older.
+        h.set ("morphDurBars", 0.0f);
+        h.set ("autoSweep", 1.0f);
+        h.runBlocks (7);
+        const auto swept = h.processor.liveMorphPercent.load();
+        h.set ("autoSweep", 0.0f);
+        h.runBlock();
+        EXPECT_NEAR (h.get ("morphPos"), swept, 0.01);
+        EXPECT_GT (std::abs (swept - order.morphPos), 1.0);
+    }
+}
 } // namespace
