@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace update::checkInFlight
@@ -16,28 +17,44 @@ struct State
     std::condition_variable ended;
     bool running = false;
     bool cancelled = false;
-    juce::WebInputStream* request = nullptr;
+    CancellableRequest* request = nullptr;
     bool waitsAtShutdown = false; // a ShutdownWait of this JUCE lifetime exists
 };
 
+// Never destroyed: a check's thread may still reach it while the process's static objects go.
 State& state()
 {
-    static State s;
-    return s;
+    static auto* s = new State();
+    return *s;
 }
 
-// Deleted with JUCE's shutdown objects, on the thread that ends JUCE.
+// Deleted with JUCE's shutdown objects, on the thread that ends JUCE, often a host's GUI thread.
 struct ShutdownWait final : private juce::DeletedAtShutdown
 {
     ~ShutdownWait() override
     {
-        // The request's connection time-out bounds a stalled curl step; a cancelled one ends at its
-        // next step, well within this.
-        cancelAndWait (10000);
+        cancelAndWait (shutdownWaitMs);
         const std::scoped_lock guard (state().lock);
         state().waitsAtShutdown = false;
     }
 };
+
+// Keeps the library (a plug-in's, or the program itself) that holds this code, and with it libcurl,
+// loaded until the process ends, whatever its host does.
+void keepThisLibraryLoaded()
+{
+    static const bool kept = []
+    {
+        Dl_info info {};
+
+        if (dladdr (reinterpret_cast<void*> (&keepThisLibraryLoaded), &info) == 0 || info.dli_fname == nullptr)
+            return false;
+
+        return dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+    }();
+
+    juce::ignoreUnused (kept);
+}
 } // namespace
 
 bool begin()
@@ -55,6 +72,8 @@ bool begin()
         s.cancelled = false;
         needsShutdownWait = ! std::exchange (s.waitsAtShutdown, true);
     }
+
+    keepThisLibraryLoaded();
 
     if (needsShutdownWait)
         new ShutdownWait(); // owned by JUCE's shutdown list
@@ -90,14 +109,24 @@ bool cancelAndWait (int timeoutMs)
 
     s.cancelled = true;
 
-    // The request stays registered, and so alive, while this holds the lock.
+    // Only marks the request and wakes its thread: nothing here waits while holding the lock.
     if (s.request != nullptr)
         s.request->cancel();
 
     return s.ended.wait_for (guard, std::chrono::milliseconds (timeoutMs), [&s] { return ! s.running; });
 }
 
-RequestInFlight::RequestInFlight (juce::WebInputStream& request)
+void postUnlessCancelled (std::function<void()> callback)
+{
+    auto& s = state();
+    const std::scoped_lock guard (s.lock);
+
+    // A shutdown cancels under this lock before JUCE deletes its message manager.
+    if (! s.cancelled)
+        juce::MessageManager::callAsync (std::move (callback));
+}
+
+RequestInFlight::RequestInFlight (CancellableRequest& request)
 {
     auto& s = state();
     const std::scoped_lock guard (s.lock);

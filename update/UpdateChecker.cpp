@@ -1,5 +1,6 @@
 #include "update/UpdateChecker.h"
 
+#include "update/CancellableRequest.h"
 #include "update/CheckInFlight.h"
 #include "update/ReleaseList.h"
 
@@ -7,42 +8,15 @@ namespace update
 {
 juce::String fetchReleaseListText (const UpdateSettings& settings)
 {
-    // The connection time-out also stops a transfer that stalls; the deadline bounds one that
-    // trickles.
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + settings.timeoutMs;
+    CancellableRequest request (settings.getReleaseListUrl().toString (true), settings.timeoutMs,
+                                (size_t) maxReleaseListBytes);
+    const checkInFlight::RequestInFlight inFlight (request);
 
-    // Made here rather than by URL::createInputStream, so that JUCE's shutdown can cancel it while it
-    // connects as well as while it reads.
-    auto stream = std::make_unique<juce::WebInputStream> (settings.getReleaseListUrl(), false);
-    stream->withConnectionTimeout (settings.timeoutMs);
-    const checkInFlight::RequestInFlight inFlight (*stream);
-
-    if (inFlight.isCancelled() || ! stream->connect (nullptr))
+    if (inFlight.isCancelled())
         return {};
 
-    juce::MemoryOutputStream body;
-    char buffer[1024];
-
-    while (! stream->isExhausted())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            return {};
-
-        const int bytesRead = stream->read (buffer, (int) sizeof (buffer));
-
-        if (bytesRead <= 0)
-            break;
-
-        if (body.getDataSize() + (size_t) bytesRead > (size_t) maxReleaseListBytes)
-            return {};
-
-        body.write (buffer, (size_t) bytesRead);
-    }
-
-    if (stream->isError())
-        return {};
-
-    return body.toString();
+    const auto body = request.perform();
+    return body.has_value() ? body->toString() : juce::String();
 }
 
 UpdateResult fetchReleases (const UpdateSettings& settings)
@@ -88,7 +62,7 @@ bool UpdateChecker::launchUpdateCheck()
     {
         auto result = fetchReleases (settingsCopy);
 
-        juce::MessageManager::callAsync ([result = std::move (result), target]
+        checkInFlight::postUnlessCancelled ([result = std::move (result), target]
         {
             if (! target->alive)
                 return;

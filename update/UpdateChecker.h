@@ -18,7 +18,8 @@ UpdateResult fetchReleases (const UpdateSettings& settings);
 // Checks for a newer release on a background thread and hands the result's dialog to the
 // presenter. At most one check runs at a time in the process. A result that arrives after its
 // checker was destroyed is dropped, so nothing of a closed editor is reached. JUCE's shutdown
-// cancels a check in flight and waits for its thread to be done with JUCE.
+// cancels a check in flight, which ends at once whatever the network does, and waits a moment for
+// its thread to be done with JUCE; no result is posted after that.
 class UpdateChecker
 {
 public:

@@ -1,7 +1,7 @@
 #include "support/LoopbackHttpServer.h"
 
-LoopbackHttpServer::LoopbackHttpServer (juce::String rawResponse, bool beSilent)
-    : juce::Thread ("loopback http"), response (std::move (rawResponse)), silent (beSilent)
+LoopbackHttpServer::LoopbackHttpServer (juce::String rawResponse, Answer howToAnswer)
+    : juce::Thread ("loopback http"), response (std::move (rawResponse)), answer (howToAnswer)
 {
     if (listener.createListener (0, "127.0.0.1"))
         startThread();
@@ -73,13 +73,31 @@ juce::String LoopbackHttpServer::readRequestHead (juce::StreamingSocket& connect
     return head.toString();
 }
 
+void LoopbackHttpServer::trickleOneByte()
+{
+    for (auto& connection : heldConnections)
+        connection->write ("x", 1);
+}
+
 void LoopbackHttpServer::run()
 {
     const auto endTime = juce::Time::getMillisecondCounter() + (juce::uint32) lifetimeMs;
+    auto nextTrickle = juce::Time::getMillisecondCounter() + 1000;
+
+    const auto trickleWhenDue = [&]
+    {
+        if (answer == Answer::thenTrickle && juce::Time::getMillisecondCounter() >= nextTrickle)
+        {
+            trickleOneByte();
+            nextTrickle += 1000;
+        }
+    };
 
     for (int served = 0; served < maxConnections && ! threadShouldExit()
                          && juce::Time::getMillisecondCounter() < endTime;)
     {
+        trickleWhenDue();
+
         if (listener.waitUntilReady (true, 50) != 1)
             continue;
 
@@ -96,7 +114,7 @@ void LoopbackHttpServer::run()
             requestLines.add (head.upToFirstOccurrenceOf ("\r\n", false, false));
         }
 
-        if (silent)
+        if (answer == Answer::never)
         {
             heldConnections.push_back (std::move (connection));
             continue;
@@ -114,11 +132,17 @@ void LoopbackHttpServer::run()
 
             sent += n;
         }
+
+        if (answer == Answer::thenTrickle)
+            heldConnections.push_back (std::move (connection));
     }
 
-    // Silent connections stay open until the server goes.
+    // Held connections stay open until the server goes.
     while (! threadShouldExit() && juce::Time::getMillisecondCounter() < endTime)
+    {
+        trickleWhenDue();
         wait (50);
+    }
 
     heldConnections.clear();
 }

@@ -1,9 +1,11 @@
+#include "support/FailingNetwork.h"
 #include "support/LoopbackHttpServer.h"
 #include "update/UpdateChecker.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 
 using namespace update;
@@ -175,7 +177,7 @@ TEST_F (UpdateCheck, NoServerAndASilentServerAreUnreachable)
     ASSERT_TRUE (refused.has_value());
     EXPECT_EQ (refused->kind, UpdateDialogKind::unreachable);
 
-    LoopbackHttpServer silent ({}, true);
+    LoopbackHttpServer silent ({}, LoopbackHttpServer::Answer::never);
     const auto start = juce::Time::getMillisecondCounter();
     const auto timedOut = runCheck (settingsFor (silent.getBaseUrl(), 1000));
 
@@ -188,7 +190,7 @@ TEST_F (UpdateCheck, NoServerAndASilentServerAreUnreachable)
 
 TEST_F (UpdateCheck, OneCheckAtATimeAndNoDialogAfterTheCheckerIsGone)
 {
-    LoopbackHttpServer silent ({}, true);
+    LoopbackHttpServer silent ({}, LoopbackHttpServer::Answer::never);
     bool shown = false;
 
     {
@@ -209,32 +211,119 @@ TEST_F (UpdateCheck, OneCheckAtATimeAndNoDialogAfterTheCheckerIsGone)
     EXPECT_FALSE (shown);
 }
 
-TEST_F (UpdateCheck, JuceShutdownCancelsTheCheckInFlightAndWaitsForIt)
+// What a host does as its last plug-in instance goes, and the standalone application as it quits:
+// JUCE ends with an update check in flight. Whatever the network does, the thread that ends JUCE
+// (a host's GUI thread, often) is held no more than a moment, the check is gone by then, and its
+// dialog never comes. The name-server rows need the network namespace that ctest runs this
+// program in.
+TEST_F (UpdateCheck, EndingJuceWithACheckInFlightNeverWaitsOnTheNetwork)
 {
-    LoopbackHttpServer silent ({}, true);
-    bool shown = false;
+    enum class Failure { silentServer, silentProxy, oneSilentNameServer, threeSilentNameServers, synDropped, trickle };
 
+    struct Row
     {
-        UpdateChecker checker ([&shown] (const UpdateDialog&, BrowserLauncher) { shown = true; },
-                               settingsFor (silent.getBaseUrl(), 20000), nullptr);
-        ASSERT_TRUE (checker.launchUpdateCheck());
-        pumpMessagesUntil ([&] { return silent.getRequestLines().size() == 1; }, 10000);
-        ASSERT_EQ (silent.getRequestLines().size(), 1); // connected, waiting for an answer that never comes
+        const char* name;
+        Failure failure;
+    };
+
+    const Row rows[] = {
+        { "a server that never answers", Failure::silentServer },
+        { "a proxy that never answers", Failure::silentProxy },
+        { "one name server that never answers", Failure::oneSilentNameServer },
+        { "three name servers that never answer", Failure::threeSilentNameServers },
+        { "a connect that hangs (SYN dropped)", Failure::synDropped },
+        { "a server that trickles a byte a second", Failure::trickle },
+    };
+
+    constexpr auto unresolvable = "https://api.quor.invalid"; // asked of the name servers, or of the proxy
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+
+        std::optional<LoopbackHttpServer> server;
+        std::optional<SilentNameServers> nameServers;
+        std::optional<SynDroppingPort> hangingPort;
+        std::function<bool()> requestIsStuck;
+        juce::String apiBaseUrl;
+
+        switch (row.failure)
+        {
+            case Failure::silentServer:
+            case Failure::silentProxy:
+                server.emplace (juce::String(), LoopbackHttpServer::Answer::never);
+                requestIsStuck = [&] { return server->getRequestLines().size() == 1; };
+                apiBaseUrl = server->getBaseUrl();
+
+                if (row.failure == Failure::silentProxy)
+                {
+                    setenv ("https_proxy", apiBaseUrl.toRawUTF8(), 1);
+                    apiBaseUrl = unresolvable;
+                    requestIsStuck = [&] { return server->getRequestLines().joinIntoString ("").startsWith ("CONNECT "); };
+                }
+                break;
+
+            case Failure::oneSilentNameServer:
+            case Failure::threeSilentNameServers:
+                nameServers.emplace (row.failure == Failure::oneSilentNameServer ? 1 : 3);
+
+                if (! nameServers->isAvailable())
+                {
+                    std::cout << "[ SKIPPED  ] " << row.name << ": no network namespace of the test's own\n";
+                    continue;
+                }
+
+                requestIsStuck = [&] { return nameServers->getQueriesReceived() > 0; };
+                apiBaseUrl = unresolvable;
+                break;
+
+            case Failure::synDropped:
+                hangingPort.emplace();
+                requestIsStuck = [&] { return hangingPort->hasAHangingConnect(); };
+                apiBaseUrl = "http://127.0.0.1:" + juce::String (hangingPort->getPort());
+                break;
+
+            case Failure::trickle:
+                server.emplace ("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n", LoopbackHttpServer::Answer::thenTrickle);
+                requestIsStuck = [&, since = std::optional<juce::uint32>()] () mutable
+                {
+                    if (server->getRequestLines().isEmpty())
+                        return false;
+
+                    since = since.value_or (juce::Time::getMillisecondCounter());
+                    return juce::Time::getMillisecondCounter() > *since + 1500; // a byte or two on the way
+                };
+                apiBaseUrl = server->getBaseUrl();
+                break;
+        }
+
+        bool shown = false;
+
+        {
+            UpdateChecker checker ([&shown] (const UpdateDialog&, BrowserLauncher) { shown = true; },
+                                   settingsFor (apiBaseUrl, 20000), nullptr);
+            ASSERT_TRUE (checker.launchUpdateCheck());
+            pumpMessagesUntil (requestIsStuck, 10000);
+            ASSERT_TRUE (requestIsStuck()) << "the request never got stuck";
+            ASSERT_TRUE (UpdateChecker::isCheckRunning());
+        }
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        juce::shutdownJuce_GUI();
+        const auto shutdownMs = juce::Time::getMillisecondCounterHiRes() - start;
+        const bool runningAfterShutdown = UpdateChecker::isCheckRunning();
+        juce::initialiseJuce_GUI();
+        unsetenv ("https_proxy");
+
+        std::cout << "[          ] " << row.name << ": JUCE ended in " << juce::String (shutdownMs, 1) << " ms\n";
+        EXPECT_LT (shutdownMs, 500.0);
+        EXPECT_FALSE (runningAfterShutdown);
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_FALSE (shown);
     }
 
-    // What a host does as its last plug-in instance goes: JUCE ends inside the host's process. Left
-    // running, the check would post to a message manager being deleted, and run on in a library
-    // its host may unload.
-    const auto start = juce::Time::getMillisecondCounter();
-    juce::shutdownJuce_GUI();
-    const auto shutdownMs = juce::Time::getMillisecondCounter() - start;
-    juce::initialiseJuce_GUI();
-
-    EXPECT_FALSE (UpdateChecker::isCheckRunning());
-    EXPECT_LT (shutdownMs, 5000u) << "the request was waited for, not cancelled";
-    EXPECT_FALSE (shown);
-
-    // JUCE started again: checks run as before, and its next shutdown waits for them too.
+    // JUCE started again: checks run as before, and its next shutdown ends them too.
     const auto refused = runCheck (settingsFor ("http://127.0.0.1:" + juce::String (LoopbackHttpServer::findClosedPort())));
     ASSERT_TRUE (refused.has_value());
     EXPECT_EQ (refused->kind, UpdateDialogKind::unreachable);
