@@ -22,12 +22,14 @@ CancellableRequest::CancellableRequest (const juce::String& address, int timeout
     const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
     auto* e = easyOf (easy);
 
+    // A cancelled request does not wait for curl's name-resolver thread, which may be stuck for as
+    // long as the name servers stay silent; that thread ends on its own. (A libcurl older than
+    // 7.87 lacks the option and waits.)
+    curl_easy_setopt (e, CURLOPT_QUICK_EXIT, 1L);
+
     // As JUCE's own requests: up to five redirects, curl's user agent, no signals (threads).
-    // QUICK_EXIT: a cancelled request does not wait for curl's name-resolver thread, which may be
-    // stuck for as long as the name servers stay silent; the thread ends on its own.
     const bool ready = curl_easy_setopt (e, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
                        && curl_easy_setopt (e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
-                       && curl_easy_setopt (e, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK
                        && curl_easy_setopt (e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
                        && curl_easy_setopt (e, CURLOPT_MAXREDIRS, 5L) == CURLE_OK
                        && curl_easy_setopt (e, CURLOPT_USERAGENT, userAgent.toRawUTF8()) == CURLE_OK

@@ -16,7 +16,7 @@ juce::String fetchReleaseListText (const UpdateSettings& settings)
         return {};
 
     const auto body = request.perform();
-    return body.has_value() ? body->toString() : juce::String();
+    return body.has_value() ? juce::String::createStringFromData (body->getData(), (int) body->getSize()) : juce::String();
 }
 
 UpdateResult fetchReleases (const UpdateSettings& settings)
