@@ -4,8 +4,8 @@
 # fails the run; a deadlock fails it through the time limit. Being a Debug build, it also runs the
 # stress test and a short session (tests/exit/SessionExit.cpp) to their ends, which must come
 # without JUCE's reports of leaked objects or failed assertions (tests/exit/clean_exit.sh), and the
-# standalone application's quit on SIGTERM and SIGINT (tests/exit/signal_quit.sh; on JACK, with
-# one race inside JUCE's JACK device suppressed).
+# standalone application's quit on SIGTERM, SIGINT and SIGHUP (tests/exit/signal_quit.sh; on JACK,
+# with one race inside JUCE's JACK device suppressed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

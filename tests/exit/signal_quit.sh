@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGINT end the standalone application the way closing its window does: exit status 0,
-# and the settings file holds the session's state and the window's position. Each row of the table
-# is one run on a fresh home with "--pose zindler-02" (factory preset 2 with auto-sweep on, where a
-# plain start holds preset 0), a dummy JACK server playing it, then the row's signal. A Debug build
-# must also end without JUCE's reports of leaked objects or failed assertions.
+# SIGTERM, SIGINT and SIGHUP end the standalone application the way closing its window does: exit
+# status 0, and the settings file holds the session's state and the window's position. Signals
+# within 3 s of the first are dropped; one that comes later, with the quit still under way, ends the
+# process at once, killed by that signal. Each row of the table is one run on a fresh home with
+# "--pose zindler-02" (factory preset 2 with auto-sweep on, where a plain start holds preset 0), a
+# dummy JACK server playing it, then the row's signals. A Debug build must also end without JUCE's
+# reports of leaked objects or failed assertions.
 #
 # Usage: signal_quit.sh APPLICATION
 set -uo pipefail
@@ -60,9 +62,47 @@ wait_for_exit() {
     forget_pid "$app_pid"
 }
 
-# Rows: the signal, and whether it is sent once or over and over until the application has ended,
-# so that repeats fall into every step of the quit that the first one started.
-for row in "TERM once" "INT once" "TERM repeated"; do
+# hung_quit: the row's signal with the session's Xvfb stopped, so that the message thread blocks in
+# its next X call and the quit asked for never ends: once, again 1 s later (dropped), and again
+# 3.5 s after the first, which must end the process within 1 s, killed by that signal. The Xvfb
+# runs again afterwards.
+hung_quit() {
+    local pid comm xvfb_pid= last hung_ms expected=$((128 + $(kill -l "$signal"))) result=0
+    for pid in "${session_pids[@]}"; do
+        read -r comm 2>/dev/null <"/proc/$pid/comm" && [ "$comm" = Xvfb ] && xvfb_pid=$pid
+    done
+    # Never an empty PID: "kill -STOP 0" would stop this script's own process group.
+    [ -n "$xvfb_pid" ] || { fail "the session has no Xvfb"; return 1; }
+    kill -STOP "$xvfb_pid"
+    kill -s "$signal" "$app_pid"
+    sleep 1
+    kill -s "$signal" "$app_pid"
+    sleep 2.5
+    if ! still_running; then
+        wait_for_exit 1
+        fail "ended with status $status before the last signal"
+        result=1
+    else
+        last=$EPOCHREALTIME
+        kill -s "$signal" "$app_pid"
+        if ! wait_for_exit 2; then
+            fail "still running 2 s after the last signal"
+            result=1
+        else
+            hung_ms=$(((${EPOCHREALTIME/./} - ${last/./}) / 1000))
+            echo "[$row] ended ${hung_ms} ms (to within 0.1 s) after the last SIG$signal, with status $status"
+            [ "$status" -eq "$expected" ] || { fail "exit status $status, not $expected"; result=1; }
+            ((hung_ms <= 1000)) || { fail "ended ${hung_ms} ms after the last signal"; result=1; }
+        fi
+    fi
+    kill -CONT "$xvfb_pid"
+    return $result
+}
+
+# Rows: the signal, and how it is sent: once; over and over until the application has ended, for at
+# most 2.5 s, so that repeats fall into the quit's steps but none comes 3 s after the first; or
+# "hung" (hung_quit).
+for row in "TERM once" "INT once" "HUP once" "TERM repeated" "TERM hung"; do
     read -r signal mode <<<"$row"
     export HOME="$session_dir/home-$signal-$mode"
     mkdir -p "$HOME"
@@ -75,12 +115,18 @@ for row in "TERM once" "INT once" "TERM repeated"; do
     fi
     sleep 1 # a session under way: the state restored, the sweep running
 
+    if [ "$mode" = hung ]; then
+        hung_quit || { session_quit; forget_pid "$app_pid"; }
+        continue
+    fi
+
     sent=0
     signalled_at=$EPOCHREALTIME
-    deadline=$((SECONDS + 15))
-    while still_running && ((SECONDS < deadline)) && kill -s "$signal" "$app_pid" 2>/dev/null; do
+    repeat_until=$((${signalled_at/./} + 2500000))
+    while still_running && kill -s "$signal" "$app_pid" 2>/dev/null; do
         sent=$((sent + 1))
         [ "$mode" = once ] && break
+        ((${EPOCHREALTIME/./} < repeat_until)) || break
     done
 
     if ! wait_for_exit 15; then
