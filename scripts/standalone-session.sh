@@ -130,6 +130,33 @@ session_geometry() {
                              /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
 }
 
+# session_forget PID: that process has been reaped; the session's clean-up must not signal its PID.
+session_forget() {
+    local kept=() pid
+    for pid in "${session_pids[@]}"; do [ "$pid" = "$1" ] || kept+=("$pid"); done
+    session_pids=("${kept[@]}")
+}
+
+# session_running PID: it has not ended (an ended, unreaped one is a zombie, which kill still
+# reaches). Shell built-ins only, so that a loop of signals follows each other closely.
+session_running() {
+    local stat state
+    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+    state=${stat##*) }
+    [ "${state%% *}" != Z ]
+}
+
+# session_wait_for_audio: true once the application started last has its JACK output (its audio
+# callback runs); false when it ended or 30 s went by first.
+session_wait_for_audio() {
+    for _ in $(seq 120); do
+        timeout 5 jack_lsp 2>/dev/null | grep -qxF "Quor Vazad Zindler:out_1" && return 0
+        kill -0 "$app_pid" 2>/dev/null || return 1
+        sleep 0.25
+    done
+    return 1
+}
+
 # session_quit: stops the application started last. Its SIGTERM quits it as closing its window does,
 # so its settings file in HOME then holds this run's session.
 session_quit() {

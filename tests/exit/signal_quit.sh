@@ -24,42 +24,16 @@ fail() {
     failures=$((failures + 1))
 }
 
-# forget_pid PID: the application has been reaped; the session's clean-up must not signal its PID.
-forget_pid() {
-    local kept=() pid
-    for pid in "${session_pids[@]}"; do [ "$pid" = "$1" ] || kept+=("$pid"); done
-    session_pids=("${kept[@]}")
-}
-
-# wait_for_audio: true once the application's JACK output is there (its audio callback runs).
-wait_for_audio() {
-    for _ in $(seq 120); do
-        timeout 5 jack_lsp 2>/dev/null | grep -qxF "Quor Vazad Zindler:out_1" && return 0
-        kill -0 "$app_pid" 2>/dev/null || return 1
-        sleep 0.25
-    done
-    return 1
-}
-
-# still_running: the application has not ended (an ended, unreaped one is a zombie, which kill
-# still reaches). Shell built-ins only, so that a loop of signals follows each other closely.
-still_running() {
-    local stat state
-    read -r stat 2>/dev/null <"/proc/$app_pid/stat" || return 1
-    state=${stat##*) }
-    [ "${state%% *}" != Z ]
-}
-
 # wait_for_exit SECONDS: sets status to the application's exit status; false when it still runs.
 wait_for_exit() {
     for _ in $(seq $(($1 * 10))); do
-        still_running || break
+        session_running "$app_pid" || break
         sleep 0.1
     done
-    still_running && return 1
+    session_running "$app_pid" && return 1
     wait "$app_pid"
     status=$?
-    forget_pid "$app_pid"
+    session_forget "$app_pid"
 }
 
 # hung_quit: the row's signal with the session's Xvfb stopped, so that the message thread blocks in
@@ -78,7 +52,7 @@ hung_quit() {
     sleep 1
     kill -s "$signal" "$app_pid"
     sleep 2.5
-    if ! still_running; then
+    if ! session_running "$app_pid"; then
         wait_for_exit 1
         fail "ended with status $status before the last signal"
         result=1
@@ -111,19 +85,19 @@ for row in "TERM once" "INT once" "HUP once" "TERM repeated" "TERM hung"; do
 
     session_launch "$app" --pose zindler-02 || { fail "no window"; continue; }
     if $session_jack; then
-        wait_for_audio || fail "no JACK output"
+        session_wait_for_audio || fail "no JACK output"
     fi
     sleep 1 # a session under way: the state restored, the sweep running
 
     if [ "$mode" = hung ]; then
-        hung_quit || { session_quit; forget_pid "$app_pid"; }
+        hung_quit || { session_quit; session_forget "$app_pid"; }
         continue
     fi
 
     sent=0
     signalled_at=$EPOCHREALTIME
     repeat_until=$((${signalled_at/./} + 2500000))
-    while still_running && kill -s "$signal" "$app_pid" 2>/dev/null; do
+    while session_running "$app_pid" && kill -s "$signal" "$app_pid" 2>/dev/null; do
         sent=$((sent + 1))
         [ "$mode" = once ] && break
         ((${EPOCHREALTIME/./} < repeat_until)) || break
@@ -132,7 +106,7 @@ for row in "TERM once" "INT once" "HUP once" "TERM repeated" "TERM hung"; do
     if ! wait_for_exit 15; then
         fail "still running 15 s after the last signal"
         session_quit
-        forget_pid "$app_pid"
+        session_forget "$app_pid"
         continue
     fi
 

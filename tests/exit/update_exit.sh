@@ -74,21 +74,6 @@ rows=(
     "trickle       TERM   trickle"
 )
 
-# forget_pid PID: the process has been reaped; the session's clean-up must not signal its PID.
-forget_pid() {
-    local kept=() pid
-    for pid in "${session_pids[@]}"; do [ "$pid" = "$1" ] || kept+=("$pid"); done
-    session_pids=("${kept[@]}")
-}
-
-# still_running PID: it has not ended (an ended, unreaped one is a zombie, which kill still reaches).
-still_running() {
-    local stat state
-    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
-    state=${stat##*) }
-    [ "${state%% *}" != Z ]
-}
-
 # start_network NETWORK: starts the row's failing network and points the request at it.
 start_network() {
     unset https_proxy HTTPS_PROXY
@@ -118,7 +103,7 @@ start_network() {
 stop_network() {
     [ -n "$network_pid" ] || return 0
     stop_process "$network_pid"
-    forget_pid "$network_pid"
+    session_forget "$network_pid"
     network_pid=""
 }
 
@@ -161,16 +146,6 @@ top_level() {
     [ -n "$found" ] && echo "$found"
 }
 
-# wait_for_audio: true once the application's JACK output is there (its audio callback runs).
-wait_for_audio() {
-    for _ in $(seq 120); do
-        timeout 5 jack_lsp 2>/dev/null | grep -qxF "Quor Vazad Zindler:out_1" && return 0
-        kill -0 "$app_pid" 2>/dev/null || return 1
-        sleep 0.25
-    done
-    return 1
-}
-
 # launch ROW_NUMBER: starts the program; sets app_pid, editor_x, editor_y (the 920 x 738 editor's
 # top-left corner on the screen) and close_target (the window to close).
 launch() {
@@ -188,7 +163,7 @@ launch() {
         export HOME="$session_dir/home-$1"
         mkdir -p "$HOME"
         session_launch "$app" --pose zindler-02 || { echo "no window"; return 1; }
-        wait_for_audio || { echo "no JACK output"; return 1; }
+        session_wait_for_audio || { echo "no JACK output"; return 1; }
         sleep 0.5
         local wx wy ww wh
         read -r wx wy ww wh <<<"$(session_geometry "$app_window")"
@@ -226,11 +201,11 @@ end_program() {
         "$support/close_window.py" "$close_target"
     fi
     end_ms=""
-    while still_running "$app_pid"; do
+    while session_running "$app_pid"; do
         if (((${EPOCHREALTIME/./} - ${started/./}) / 1000000 >= wait_limit)); then
             kill -KILL "$app_pid"
             wait "$app_pid" 2>/dev/null
-            forget_pid "$app_pid"
+            session_forget "$app_pid"
             status=killed
             return
         fi
@@ -239,7 +214,7 @@ end_program() {
     end_ms=$(((${EPOCHREALTIME/./} - ${started/./}) / 1000))
     wait "$app_pid"
     status=$?
-    forget_pid "$app_pid"
+    session_forget "$app_pid"
 }
 
 # one_run N NETWORK HOW LABEL: 0 when the program ended as it must, 1 when it did not, 2 when the
@@ -309,9 +284,9 @@ for row in "${rows[@]}"; do
         [ "$result" -eq 2 ] || break
         echo "[$label] attempt $attempt did not get as far as the end"
         tail -20 "$log"
-        still_running "$app_pid" && stop_process "$app_pid"
+        session_running "$app_pid" && stop_process "$app_pid"
         wait "$app_pid" 2>/dev/null
-        forget_pid "$app_pid"
+        session_forget "$app_pid"
     done
     if [ "$result" -eq 2 ]; then
         echo "FAIL [$label]: no run got as far as the end"
