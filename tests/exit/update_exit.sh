@@ -8,7 +8,7 @@
 #   auto-sweep on, the window's position).
 # Each row of the table is one session of the program: the row's network, the click, a wait for the
 # request to be under way (the failing network must have seen it), then the end. The time from the
-# signal (or the close) to the process's end must stay within the usual end's (the first row's,
+# signal (or the close) to the process's end must stay within the usual end's (told the same way,
 # without a check) plus 1.5 s: a stuck request that holds the end shows as seconds.
 #
 # The networks come from tests/support/failing_network.py, on loopback only: the request goes
@@ -57,14 +57,15 @@ reports+='|\*\*\* Leaked objects detected|\*\*\* Dangling pointer deletion|JUCE 
 log=$session_dir/app.log
 network_log=$session_dir/network.log
 failures=0
-bound_ms=""
+declare -A bound_ms # by how the program is told to end: the usual end plus the margin
 network_pid=""
 
 # Rows: the network, how the program is told to end (TERM: SIGTERM; close: its window closed as a
-# window manager's close button does) and a label. The first row asks for no check: its end is the
-# usual one, from which the others' bound comes.
+# window manager's close button does) and a label. The first two rows ask for no check: their ends
+# are the usual ones, from which the bounds of the rows told to end the same way come.
 rows=(
     "none          TERM   no check"
+    "none          close  no check, window closed"
     "closed-proxy  TERM   closed proxy"
     "silent-proxy  TERM   silent proxy"
     "silent-proxy  close  silent proxy, window closed"
@@ -198,7 +199,10 @@ end_program() {
     if [ "$1" = TERM ]; then
         kill -TERM "$app_pid"
     else
+        # Timed from the request on its way: the tool's own start (a Python interpreter, slow on a
+        # loaded machine) is not the program's end.
         "$support/close_window.py" "$close_target"
+        started=$EPOCHREALTIME
     fi
     end_ms=""
     while session_running "$app_pid"; do
@@ -237,8 +241,9 @@ one_run() {
         echo "FAIL [$label]: $form, $told: still running ${wait_limit} s later, killed"
         return 1
     fi
-    echo "[$label] $form, $told: ended after ${end_ms} ms, status $status${bound_ms:+, bound ${bound_ms} ms}"
-    if [ -n "$bound_ms" ] && [ "$end_ms" -gt "$bound_ms" ]; then
+    local bound=${bound_ms[$how]:-}
+    echo "[$label] $form, $told: ended after ${end_ms} ms, status $status${bound:+, bound ${bound} ms}"
+    if [ -n "$bound" ] && [ "$end_ms" -gt "$bound" ]; then
         echo "FAIL [$label]: the end took longer than the usual end plus ${margin_ms} ms"
         verdict=1
     fi
@@ -263,7 +268,7 @@ one_run() {
         fi
     fi
     if [ "$network" = none ] && [ -n "$end_ms" ]; then
-        bound_ms=$((end_ms + margin_ms))
+        bound_ms[$how]=$((end_ms + margin_ms))
     fi
     return "$verdict"
 }
@@ -293,7 +298,7 @@ for row in "${rows[@]}"; do
         result=1
     fi
     [ "$result" -eq 0 ] || failures=$((failures + 1))
-    if [ "$network" = none ] && [ -z "$bound_ms" ]; then
+    if [ "$network" = none ] && [ -z "${bound_ms[$how]:-}" ]; then
         echo "FAIL: no usual end to measure the others by"
         exit 1
     fi
